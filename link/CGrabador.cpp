@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -60,8 +59,12 @@ int CGrabador::BuscaMaquina()
     int polls = 1;
     if (EstaCancelado())
         return 0;
-    // When the line last brought a byte.
-    qint64 lastByteUs = nowUs() - LineTiming::QuietFloorUs;
+    // The announcement heard last and when. A mode counts once the machine has announced it
+    // twice in a row: one byte alone may be noise (a cable plugged in, a machine switched to
+    // programming). The machine waits for EOT after each announcement, so two handed over
+    // back to back are one.
+    quint8 heard = 0;
+    qint64 heardUs = 0;
     for (;;) {
         if (polls >= m_timing.pollsPerWindow) {
             if (tries > 1) {
@@ -69,6 +72,7 @@ int CGrabador::BuscaMaquina()
             } else if (m_portName == QLatin1String("COM1")) {
                 m_portName = QStringLiteral("COM2");
                 tries = m_timing.windows;
+                heard = 0;
             } else {
                 fail(NoAnswerText);
                 return 0;
@@ -90,22 +94,16 @@ int CGrabador::BuscaMaquina()
                 AtiendeMensajes();
             } else {
                 trace(QByteArrayView(reinterpret_cast<const char*>(&byte), 1));
-                const qint64 at = nowUs();
-                // A real announcement is one byte on a line that then waits for EOT: one with
-                // another byte just before or after it may be noise, or beside noise.
-                const bool besideAnother = at - lastByteUs < LineTiming::QuietFloorUs;
-                lastByteUs = at;
                 if (byte == Enq || byte == Stx) {
-                    const std::optional<bool> alone =
-                        besideAnother ? std::optional<bool>(false) : staysSilent(lastByteUs);
-                    if (!alone)
-                        return 0;
-                    if (*alone) {
+                    const qint64 at = nowUs();
+                    if (heard == byte && at - heardUs >= LineTiming::QuietFloorUs) {
                         if (!write(QByteArray(1, char(Eot))))
                             return 0;
                         m_announcement = byte;
                         return byte == Enq ? 1 : 2;
                     }
+                    heard = byte;
+                    heardUs = at;
                 }
             }
         }
@@ -114,22 +112,6 @@ int CGrabador::BuscaMaquina()
         if (EstaCancelado())
             return 0;
     }
-}
-
-std::optional<bool> CGrabador::staysSilent(qint64& lastByteUs)
-{
-    const qint64 until = nowUs() + LineTiming::QuietFloorUs;
-    bool silent = true;
-    for (qint64 left = LineTiming::QuietFloorUs; left > 0; left = until - nowUs()) {
-        const std::optional<QByteArray> bytes = takeFromLine(BufferBytes, int((left + 999) / 1000));
-        if (!bytes)
-            return std::nullopt;
-        if (!bytes->isEmpty()) {
-            lastByteUs = nowUs();
-            silent = false;
-        }
-    }
-    return silent;
 }
 
 bool CGrabador::openPort() { return m_port->Open(m_portName, true, Baud); }
@@ -141,8 +123,7 @@ bool CGrabador::EscribeDatos(quint8 blockId, quint8 field, QByteArrayView data)
         m_failed = true;
         return false;
     }
-    const QByteArray bytes = frame(int(data.size()), recordAddress(blockId, field), RecordType, data);
-    return runJob(Job{.control = Soh, .bytes = bytes}, false);
+    return runJob(Job{.control = Soh, .bytes = frame(int(data.size()), recordAddress(blockId, field), RecordType, data)});
 }
 
 bool CGrabador::EscribeByte(quint8 blockId, quint8 field, quint8 value, qint32 size)
@@ -159,8 +140,7 @@ bool CGrabador::EscribeMemoria(quint32 address, int length, const quint8* data, 
     for (int done = 0; done < length;) {
         const int chunk = std::min(MaxChunk, length - done);
         const QByteArrayView piece(reinterpret_cast<const char*>(data + done), chunk);
-        const QByteArray bytes = frame(chunk, address + quint32(done), type, piece);
-        if (!runJob(Job{.control = Soh, .bytes = bytes}, false))
+        if (!runJob(Job{.control = Soh, .bytes = frame(chunk, address + quint32(done), type, piece)}))
             return false;
         done += chunk;
     }
@@ -191,50 +171,104 @@ bool CGrabador::readBlocks(const QList<BlockRead>& reads)
         if (read.length < 0 || read.length > MaxRecordRead)
             return false;
     }
-    for (qsizetype i = 0; i < reads.size(); ++i) {
-        const BlockRead& read = reads[i];
+    for (const BlockRead& read : reads) {
         if (read.before)
             read.before();
-        const Job job{.control = Stx, .bytes = frame(read.length, read.address, read.type, {}),
-                      .destination = read.destination, .length = read.length};
-        if (!runJob(job, i + 1 < reads.size()))
+        if (!runJob(Job{.control = Stx, .bytes = frame(read.length, read.address, read.type, {}),
+                        .destination = read.destination, .length = read.length}))
             return false;
     }
     return settle();
 }
 
+CGrabador::Job CGrabador::closingRead(const Job& job, quint8* destination)
+{
+    const int length = quint8(job.bytes[0]);
+    const quint32 address = (quint32(quint8(job.bytes[1])) << 16) | (quint32(quint8(job.bytes[2])) << 8) | quint8(job.bytes[3]);
+    return Job{.control = Stx, .bytes = frame(length, address, quint8(job.bytes[4]), {}), .destination = destination,
+               .length = length};
+}
+
+QByteArray CGrabador::expectedBlock(const Job& job)
+{
+    if (job.control == Soh)
+        return job.bytes.mid(5, quint8(job.bytes[0]));
+    return QByteArray(reinterpret_cast<const char*>(job.destination), job.length);
+}
+
 bool CGrabador::settle()
 {
-    while (m_unsettled) {
-        Job job = m_unsettled->job;
-        const std::optional<int> late = waitQuiet(m_unsettled->takenUs);
-        m_unsettled.reset();
-        if (!late)
+    while (m_pending) {
+        // The closing read's STX checks the last answer as any control byte does; the block it
+        // reads must then be the one the machine confirmed or gave.
+        const Job last = *m_pending;
+        QByteArray held(quint8(last.bytes[0]), '\0');
+        Job check = closingRead(last, reinterpret_cast<quint8*>(held.data()));
+        std::optional<Job> voided;
+        switch (EnviaTrama(check, voided)) {
+        case Sent::Failed:
             return false;
-        if (*late == 0)
-            return true;
-        // The line is quiet now: the job goes again from its control byte.
-        std::optional<Job> none;
-        if (!spendTry(job) || EnviaControl(job.control, none) != Handshake::Taken || !EsperaConfirmacion(job, false))
+        case Sent::NothingVoided:
+            if (!sendAgain(*voided))
+                return false;
+            continue;
+        case Sent::VoidedFirst:
+            if (!EsperaConfirmacion(*voided))
+                return false;
+            continue;
+        case Sent::Job:
+            if (!EsperaConfirmacion(check))
+                return false;
+            m_pending.reset();
+            if (held == expectedBlock(last)) {
+                m_writing = false;
+                return true;
+            }
+            break;
+        case Sent::JobVoidedAfter:
+            if (!EsperaConfirmacion(check))
+                return false;
+            m_pending.reset();
+            break;
+        }
+        // The last answer was void, or the machine does not hold what it confirmed.
+        if (!drainLine() || !sendAgain(last))
             return false;
     }
     return true;
 }
 
-bool CGrabador::runJob(Job job, bool moreFollow)
+bool CGrabador::runJob(Job job)
 {
     for (;;) {
         std::optional<Job> voided;
-        const Handshake handshake = EnviaControl(job.control, voided);
-        if (handshake == Handshake::Failed)
+        switch (EnviaTrama(job, voided)) {
+        case Sent::Failed:
             return false;
-        if (handshake == Handshake::Taken)
-            return EsperaConfirmacion(job, moreFollow);
-        // The machine waits for the voided job's bytes; this job's control byte goes after.
-        if (!spendTry(*voided) || !EsperaConfirmacion(*voided, true))
-            return false;
+        case Sent::NothingVoided:
+            if (!sendAgain(*voided))
+                return false;
+            continue;
+        case Sent::VoidedFirst:
+            if (!EsperaConfirmacion(*voided))
+                return false;
+            continue;
+        case Sent::Job:
+            return EsperaConfirmacion(job);
+        case Sent::JobVoidedAfter:
+            // The answer before this one was void: it goes again, and this job after it, so
+            // that the machine takes them in their order.
+            if (!EsperaConfirmacion(job))
+                return false;
+            m_pending.reset();
+            if (!drainLine() || !sendAgain(*voided))
+                return false;
+            continue;
+        }
     }
 }
+
+bool CGrabador::sendAgain(Job job) { return spendTry(job) && runJob(std::move(job)); }
 
 bool CGrabador::spendTry(Job& job)
 {
@@ -249,34 +283,53 @@ bool CGrabador::spendTry(Job& job)
     return true;
 }
 
+CGrabador::Sent CGrabador::EnviaTrama(const Job& job, std::optional<Job>& voided)
+{
+    const Handshake handshake = EnviaControl(job.control, voided);
+    if (handshake == Handshake::Failed)
+        return Sent::Failed;
+    if (handshake == Handshake::Voided)
+        return Sent::NothingVoided;
+    // The machine waits for bytes of this kind: a void answer of the same kind goes again
+    // first, in this job's place, so that the order stays.
+    const bool voidedFirst = handshake == Handshake::TakenAfterVoid && voided->control == job.control;
+    if (voidedFirst && !spendTry(*voided))
+        return Sent::Failed;
+    const Job& sending = voidedFirst ? *voided : job;
+    // What came after the ACK, before the frame has gone, cannot answer it.
+    if (!takeWaiting() || !write(sending.bytes))
+        return Sent::Failed;
+    m_writing = m_writing || sending.control == Soh;
+    if (voidedFirst)
+        return Sent::VoidedFirst;
+    return handshake == Handshake::Taken ? Sent::Job : Sent::JobVoidedAfter;
+}
+
 CGrabador::Handshake CGrabador::EnviaControl(quint8 control, std::optional<Job>& voided)
 {
-    // Times tell answers apart only on a line that hands bytes over at once, and only between
-    // jobs of one kind (the voided job must suit the machine's state after this byte).
-    if (m_unsettled && (m_unsettled->job.control != control || !m_line.prompt()) && !settle())
-        return Handshake::Failed;
-    if (m_unsettled)
-        return overlappingHandshake(control, voided);
     if (m_announcement)
         return firstHandshake(control);
-    // Whatever the line brought since the last answer cannot be the answer to this byte.
-    if (m_port)
-        m_port->PurgeRx();
+    if (m_pending)
+        return checkingHandshake(control, voided);
     return plainHandshake(control);
 }
 
 CGrabador::Handshake CGrabador::plainHandshake(quint8 control)
 {
+    // Whatever the line brought since the last answer cannot be the answer to this byte.
+    if (!takeWaiting())
+        return Handshake::Failed;
+    const qint64 sentTick = m_clock.TickCount();
     if (!write(QByteArray(1, char(control))) || !LeeBytes(1, m_timing.controlMs))
         return Handshake::Failed;
-    return takeAck();
+    m_line.noteAnswer(lastDeliveryUs(), earliestAnswerUs());
+    return takeAck(quint8(m_received[0]), sentTick);
 }
 
 CGrabador::Handshake CGrabador::firstHandshake(quint8 control)
 {
     // Until the machine answers, nothing may come but its announcement again: another byte
-    // means the one taken was not alone after all (a USB adapter may hand the byte beside it
-    // over a burst later), and the mode is in doubt.
+    // means the mode is in doubt.
     const quint8 announcement = *std::exchange(m_announcement, std::nullopt);
     const auto other = [announcement](QByteArrayView bytes) {
         return std::any_of(bytes.begin(), bytes.end(),
@@ -289,86 +342,118 @@ CGrabador::Handshake CGrabador::firstHandshake(quint8 control)
         fail(CommunicationErrorText);
         return Handshake::Failed;
     }
+    const qint64 sentTick = m_clock.TickCount();
     if (!write(QByteArray(1, char(control))))
         return Handshake::Failed;
     do {
         if (!LeeBytes(1, m_timing.controlMs))
             return Handshake::Failed;
     } while (!other(m_received));
-    return takeAck();
+    m_line.noteAnswer(lastDeliveryUs(), earliestAnswerUs());
+    return takeAck(quint8(m_received[0]), sentTick);
 }
 
-CGrabador::Handshake CGrabador::takeAck()
+CGrabador::Handshake CGrabador::checkingHandshake(quint8 control, std::optional<Job>& voided)
 {
-    m_line.noteAnswer(lastDeliveryUs() - (m_outFreeUs + m_line.characterUs()), true);
-    if (quint8(m_received[0]) != Ack) {
-        fail(CommunicationErrorText);
+    // Bytes there before the control byte goes out came behind the last answer: it is void
+    // and goes again from its own control byte, on a quiet line.
+    const std::optional<QByteArray> before = takeWaiting();
+    if (!before)
         return Handshake::Failed;
+    if (!before->isEmpty()) {
+        voided = std::exchange(m_pending, std::nullopt);
+        return drainLine() ? Handshake::Voided : Handshake::Failed;
     }
-    // Nothing is in doubt: what comes after the ACK, before the frame or request has gone,
-    // cannot answer it.
-    m_port->PurgeRx();
-    return Handshake::Taken;
-}
-
-std::optional<QByteArray> CGrabador::takeWaiting()
-{
-    QByteArray waiting;
-    for (;;) {
-        const std::optional<QByteArray> bytes = takeFromLine(BufferBytes, 0);
-        if (!bytes)
-            return std::nullopt;
-        if (bytes->isEmpty())
-            return waiting;
-        waiting.append(*bytes);
-    }
-}
-
-CGrabador::Handshake CGrabador::overlappingHandshake(quint8 control, std::optional<Job>& voided)
-{
-    // Bytes there before the control byte goes out came behind the unsettled answer: its job
-    // goes again on a quiet line, from its own control byte.
-    const std::optional<QByteArray> waiting = takeWaiting();
-    if (!waiting)
-        return Handshake::Failed;
-    if (!waiting->isEmpty()) {
-        Job job = std::exchange(m_unsettled, std::nullopt)->job;
-        if (!drainLine() || !spendTry(job) || plainHandshake(job.control) != Handshake::Taken
-            || !EsperaConfirmacion(job, true))
-            return Handshake::Failed;
-        return EnviaControl(control, voided);
-    }
+    const qint64 sentTick = m_clock.TickCount();
     if (!write(QByteArray(1, char(control))) || !LeeBytes(1, m_timing.controlMs))
         return Handshake::Failed;
-    // The answer cannot come before the control byte is out and a character back: a byte
-    // sooner was behind the unsettled answer.
-    const qint64 earliestUs = m_outFreeUs + m_line.characterUs();
     const qint64 answeredUs = lastDeliveryUs();
     const std::optional<QByteArray> with = takeWaiting();
     if (!with)
         return Handshake::Failed;
-    Job job = std::exchange(m_unsettled, std::nullopt)->job;
-    if (answeredUs >= earliestUs - m_line.characterUs() / 4 && with->isEmpty() && quint8(m_received[0]) == Ack) {
-        m_line.noteAnswer(answeredUs - earliestUs, true);
-        return Handshake::Taken;
-    }
-    // More than the answer came: the unsettled answer is void. The machine answers the control
-    // byte after all it sent before, so its answer is the last byte once the line is quiet.
+    voided = std::exchange(m_pending, std::nullopt);
     quint8 last = with->isEmpty() ? quint8(m_received[0]) : quint8(with->back());
-    const std::optional<int> more = drainLine();
-    if (!more)
-        return Handshake::Failed;
-    if (*more > 0)
+    if (last == Ack && with->isEmpty()) {
+        // An ACK alone: nothing came behind the last answer, which stands. Where times tell,
+        // one sooner than an answer could come stands only once the line stays quiet after it:
+        // then the line has no wire; a byte behind it shows it was the last answer's.
+        if (!m_line.soonerThanAnAnswer(answeredUs, earliestAnswerUs())) {
+            voided.reset();
+            return Handshake::Taken;
+        }
+        const std::optional<int> behind = drainLine();
+        if (!behind)
+            return Handshake::Failed;
+        if (*behind == 0) {
+            m_line.noteAnswer(answeredUs, earliestAnswerUs());
+            voided.reset();
+            return Handshake::Taken;
+        }
         last = m_lastDrained;
-    if (last != Ack) {
+    }
+    // More than the answer came: the last answer is void. The machine answers the control byte
+    // after all it sent before, so its answer is the last byte once the line is quiet.
+    const std::optional<bool> accepted = endsWithAck(last, sentTick);
+    if (!accepted)
+        return Handshake::Failed;
+    if (!*accepted) {
         fail(CommunicationErrorText);
         return Handshake::Failed;
     }
-    voided = job;
-    return Handshake::Redo;
+    return Handshake::TakenAfterVoid;
+}
+
+CGrabador::Handshake CGrabador::takeAck(quint8 first, qint64 sentTick)
+{
+    if (first == Ack)
+        return Handshake::Taken;
+    // Noise before the answer, or a refusal: the machine's answer is the last byte.
+    const std::optional<bool> accepted = endsWithAck(first, sentTick);
+    if (!accepted)
+        return Handshake::Failed;
+    if (!*accepted) {
+        fail(CommunicationErrorText);
+        return Handshake::Failed;
+    }
+    return Handshake::Taken;
+}
+
+std::optional<bool> CGrabador::endsWithAck(quint8 last, qint64 sentTick)
+{
+    for (;;) {
+        const std::optional<int> more = drainLine();
+        if (!more)
+            return std::nullopt;
+        if (*more > 0)
+            last = m_lastDrained;
+        if (last == Ack)
+            return true;
+        const qint64 left = m_timing.controlMs - (m_clock.TickCount() - sentTick);
+        if (left <= 0)
+            return false;
+        const Reception next = receive(1, int(left));
+        if (next == Reception::Failed)
+            return std::nullopt;
+        if (next == Reception::TimedOut)
+            return false;
+        last = quint8(m_received[0]);
+    }
 }
 
 bool CGrabador::LeeBytes(int count, int limitMs)
+{
+    switch (receive(count, limitMs)) {
+    case Reception::Complete:
+        return true;
+    case Reception::TimedOut:
+        return fail(NoAnswerText);
+    case Reception::Failed:
+        break;
+    }
+    return false;
+}
+
+CGrabador::Reception CGrabador::receive(int count, int limitMs)
 {
     m_received.clear();
     m_deliveries.clear();
@@ -377,8 +462,12 @@ bool CGrabador::LeeBytes(int count, int limitMs)
         // A port that fails (the device is gone) ends the reception at once.
         const std::optional<QByteArray> bytes = takeFromLine(int(count - m_received.size()), EmptyReadMs);
         if (!bytes)
-            return false;
+            return Reception::Failed;
         if (!bytes->isEmpty()) {
+            // Only the bytes of one reply tell how the line hands them over: the wait for its
+            // first byte is the machine's.
+            if (!m_deliveries.isEmpty())
+                m_line.noteGap(nowUs() - m_deliveries.last());
             m_deliveries.append(nowUs());
             m_received.append(*bytes);
         } else {
@@ -386,49 +475,32 @@ bool CGrabador::LeeBytes(int count, int limitMs)
         }
         // A cancel counts after every read, a complete one included: a machine that answers at
         // once would otherwise never let it be seen.
-        if (EstaCancelado())
-            return fail(NoAnswerText);
+        if (EstaCancelado()) {
+            failCancelled();
+            return Reception::Failed;
+        }
         if (m_received.size() == count)
-            return true;
-        if (m_clock.TickCount() - start >= limitMs || !m_port->IsOpen())
-            return fail(NoAnswerText);
+            return Reception::Complete;
+        if (!m_port->IsOpen()) {
+            fail(NoAnswerText);
+            return Reception::Failed;
+        }
+        if (m_clock.TickCount() - start >= limitMs)
+            return Reception::TimedOut;
     }
 }
 
-qint64 CGrabador::longestGapLateUs(qint64 previousUs) const
-{
-    qint64 longest = std::numeric_limits<qint64>::min();
-    for (const qint64 at : m_deliveries) {
-        longest = std::max(longest, at - previousUs - m_line.characterUs());
-        previousUs = at;
-    }
-    return longest;
-}
-
-bool CGrabador::EsperaConfirmacion(Job& job, bool moreFollow)
+bool CGrabador::EsperaConfirmacion(Job& job)
 {
     for (;;) {
-        if (!write(job.bytes) || !LeeBytes(1, m_timing.controlMs))
+        if (!LeeBytes(1, m_timing.controlMs))
             return false;
-        quint8 reply = quint8(m_received[0]);
-        const qint64 at = lastDeliveryUs();
-        m_line.noteAnswer(at - (m_outFreeUs + m_line.characterUs()), false);
-        bool quiet = false;
+        const quint8 reply = quint8(m_received[0]);
         if (reply == Ack) {
             if (job.control == Stx)
-                return readBlock(job, moreFollow);
-            if (m_line.prompt()) {
-                m_unsettled = Unsettled{job, at};
-                return true;
-            }
-            const std::optional<int> late = waitQuiet(at);
-            if (!late)
-                return false;
-            if (*late == 0)
-                return true;
-            // A confirmation with bytes behind it is a refusal: the frame goes again.
-            quiet = true;
-            reply = 0;
+                return readBlock(job);
+            m_pending = job;
+            return true;
         }
         if (reply == Bel)
             return fail(CardFullText);
@@ -438,56 +510,41 @@ bool CGrabador::EsperaConfirmacion(Job& job, bool moreFollow)
             return fail(reply == Nak ? ChecksumErrorText : CommunicationErrorText);
         --job.resendsLeft;
         // A refusal may be noise before the real answer: that answer must not be taken as the
-        // one to the resend.
-        if ((!quiet && !drainLine()) || plainHandshake(job.control) != Handshake::Taken)
+        // one to the frame sent again.
+        std::optional<Job> none;
+        if (!drainLine() || EnviaTrama(job, none) != Sent::Job)
             return false;
     }
 }
 
-bool CGrabador::readBlock(Job& job, bool moreFollow)
+bool CGrabador::readBlock(Job& job)
 {
-    // The block follows the request's ACK at once; one sent again follows the NAK.
-    qint64 previousUs = lastDeliveryUs();
     for (;;) {
         if (!LeeBytes(job.length + 1, m_timing.blockMs))
             return false;
-        m_line.noteAnswer(longestGapLateUs(previousUs), true);
-        const qint64 at = lastDeliveryUs();
+        const std::optional<QByteArray> behind = takeWaiting();
+        if (!behind)
+            return false;
         const QByteArrayView data = QByteArrayView(m_received).first(job.length);
-        const bool sumMatches = CalculaChecksum(data) == quint8(m_received.back());
-        if (sumMatches && moreFollow && m_line.prompt()) {
+        if (behind->isEmpty() && CalculaChecksum(data) == quint8(m_received.back())) {
             if (!write(QByteArray(1, char(Ack))))
                 return false;
             std::copy(data.begin(), data.end(), job.destination);
-            m_unsettled = Unsettled{job, at};
+            m_pending = job;
             return true;
         }
         // Noise before or inside a block shifts it: its last bytes come after the count, and
         // the sum may match all the same. The block sent again after the NAK must then start
         // on a quiet line, or it is read shifted too.
-        const std::optional<int> late = waitQuiet(at);
-        if (!late)
-            return false;
-        if (sumMatches && *late == 0) {
-            if (!write(QByteArray(1, char(Ack))))
-                return false;
-            std::copy(data.begin(), data.end(), job.destination);
-            return true;
-        }
-        if (!write(QByteArray(1, char(Nak))))
+        if (!drainLine() || !write(QByteArray(1, char(Nak))))
             return false;
         if (--job.blocksLeft == 0)
             return fail(ChecksumErrorText);
-        previousUs = m_outFreeUs;
     }
 }
 
 std::optional<int> CGrabador::waitQuiet(qint64 sinceUs)
 {
-    const auto failed = [this](int stringId) {
-        fail(stringId);
-        return std::optional<int>();
-    };
     int late = 0;
     qint64 lastUs = sinceUs;
     const qint64 start = m_clock.TickCount();
@@ -505,12 +562,38 @@ std::optional<int> CGrabador::waitQuiet(qint64 sinceUs)
         lastUs = nowUs();
         m_lastDrained = quint8(bytes->back());
         AtiendeMensajes();
-        if (EstaCancelado() || !m_port->IsOpen())
-            return failed(NoAnswerText);
+        if (EstaCancelado()) {
+            failCancelled();
+            return std::nullopt;
+        }
+        if (!m_port->IsOpen()) {
+            fail(NoAnswerText);
+            return std::nullopt;
+        }
         // A line that never falls quiet is no line to talk on.
-        if (m_clock.TickCount() - start >= m_timing.blockMs)
-            return failed(CommunicationErrorText);
+        if (m_clock.TickCount() - start >= m_timing.blockMs) {
+            fail(CommunicationErrorText);
+            return std::nullopt;
+        }
     }
+}
+
+std::optional<QByteArray> CGrabador::takeWaiting()
+{
+    // A read's worth at the most: a line that keeps bringing bytes is not waited out here.
+    const std::optional<QByteArray> bytes = takeFromLine(BufferBytes, 0);
+    if (!bytes || bytes->isEmpty())
+        return bytes;
+    QByteArray waiting = *bytes;
+    while (waiting.size() < BufferBytes) {
+        const std::optional<QByteArray> more = takeFromLine(int(BufferBytes - waiting.size()), 0);
+        if (!more)
+            return std::nullopt;
+        if (more->isEmpty())
+            break;
+        waiting.append(*more);
+    }
+    return waiting;
 }
 
 std::optional<QByteArray> CGrabador::takeFromLine(int capacity, int waitMs)
@@ -615,3 +698,5 @@ bool CGrabador::fail(int stringId)
     m_failed = true;
     return false;
 }
+
+bool CGrabador::failCancelled() { return fail(m_writing ? WriteCancelledText : NoAnswerText); }

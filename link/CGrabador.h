@@ -26,14 +26,14 @@ class WaitUi;
 // three times), BEL or ETB; reads go as STX (ACK) and a six-byte request, answered by a block of
 // data and checksum that the program acknowledges or NAKs (three blocks at most).
 //
-// Noise, or an answer read out of step, must never pass for the machine's answer. An
-// announcement is taken only when it stands alone on the line. A confirmation or a block is
-// taken only once nothing has come behind it before the line fell quiet, the quiet time
-// outlasting how long the line (a USB adapter) may hold bytes back; a refused one is answered
-// only on a quiet line. On a line seen to hand bytes over at once, that wait runs while the next
-// control byte goes out and its answer comes back: a byte that comes sooner than that answer
-// could was behind the last one, whose frame is then sent again or block read again. Every
-// failure is reported here through the transfer error box.
+// Noise, or an answer read out of step, must never pass for the machine's answer, and the
+// evidence comes from the protocol, never from how soon a machine answers. A mode is taken once
+// the machine has announced it twice in a row. Every answer taken stands only once the next
+// control byte has been answered by an ACK alone, with nothing before it or with it (and, on a
+// line with a wire, nothing sooner than an answer could come); otherwise it goes again. The
+// last answer of a transfer is checked by a closing read of the same block: a read asks for it
+// again, a write reads back what it wrote, and both must agree. Every failure is reported here
+// through the transfer error box.
 class CGrabador : public ExportarProgramacion {
 public:
     struct Timing {
@@ -63,6 +63,7 @@ public:
     static constexpr int CardFullText = 20211;
     static constexpr int TransferFailedText = 20212;
     static constexpr int CommunicatingText = 20213;
+    static constexpr int WriteCancelledText = 20230;
 
     // Starts the wait window; with trace on, every byte both ways goes to Grabador.mon in the
     // current folder. When the window does not start (another transfer holds it), Conecta
@@ -91,13 +92,13 @@ public:
     bool EscribeMemoria(quint32 address, int length, const quint8* data, quint8 type);
     bool LeeMemoria(quint32 address, int length, quint8* destination, quint8 type);
     bool LeeRegistro(quint8 blockId, quint8 field, int length, quint8* destination);
-    // Every request in order, each block checked by the exchange after it, the last on a quiet
-    // line: nothing is returned before it has stood. False after reporting (or, unsent, for a
-    // request too long).
+    // Every request in order, each block standing once the next request's STX is answered
+    // cleanly, the last once a closing read of it gives the same bytes: nothing is returned
+    // before. False after reporting (or, unsent, for a request too long).
     bool readBlocks(const QList<BlockRead>& reads);
-    // Waits until the last frame's confirmation has stood on a quiet line, sending the frame
-    // again while bytes come behind it. A write ends with it before its success is shown. False
-    // after reporting.
+    // The closing exchange of a write: reads back the last frame's block and compares it with
+    // what was written, sending the frame again while the machine is not seen to hold it. A
+    // write ends with it before its success is shown. False after reporting.
     bool settle();
 
     void MuestraMensaje(const QString& text) override;
@@ -137,61 +138,73 @@ private:
         int resendsLeft = Resends;
         int blocksLeft = BlockTries;
     };
-    // A confirmation or block taken while the next control byte is still to show that
-    // nothing came behind it.
-    struct Unsettled {
-        Job job;
-        qint64 takenUs = 0;
-    };
-    enum class Handshake { Failed, Taken, Redo };
+    // How a control byte went. Voided: bytes had come behind the answer before, which goes
+    // again first; nothing was sent and the line is quiet. TakenAfterVoid: the machine took the
+    // control byte, but more than its ACK came, so the answer before goes again after.
+    enum class Handshake { Failed, Taken, TakenAfterVoid, Voided };
+    // What went after the control byte: nothing (the answer before was void and goes again
+    // first); the void answer's own bytes again, in the job's place (same kind, one of its tries
+    // spent); the job's bytes; the job's bytes, the void answer of another kind to go after.
+    enum class Sent { Failed, NothingVoided, VoidedFirst, Job, JobVoidedAfter };
+    // What a reception got: every byte wanted, none in time (not reported), or a failure (reported).
+    enum class Reception { Complete, TimedOut, Failed };
 
     int BuscaMaquina();
     bool openPort();
-    // Whether no byte comes for a stand-alone time; those that come are taken as line bytes.
-    std::optional<bool> staysSilent(qint64& lastByteUs);
-    // What the line has handed over within waitMs, at most capacity bytes (traced); none after
-    // reporting a port that failed.
-    std::optional<QByteArray> takeFromLine(int capacity, int waitMs);
-    // count bytes within the time, each read taking what the line has handed over by then; the
-    // times they came are kept.
-    bool LeeBytes(int count, int limitMs);
-    // Sends SOH or STX and takes its ACK, settling the unsettled answer on the way. Redo: more
-    // than the answer came (a byte sooner than the answer could come was behind the unsettled
-    // one); the machine took the control byte, its ACK the last byte on the line, and the
-    // voided job is sent at once.
+    // The job's frame or request, first sent or sent again: its control byte (which checks the
+    // answer before it), the discard, its bytes.
+    Sent EnviaTrama(const Job& job, std::optional<Job>& voided);
     Handshake EnviaControl(quint8 control, std::optional<Job>& voided);
-    Handshake overlappingHandshake(quint8 control, std::optional<Job>& voided);
     Handshake firstHandshake(quint8 control);
     Handshake plainHandshake(quint8 control);
-    // The reception's byte as the answer to a control byte.
-    Handshake takeAck();
-    // What the line has handed over and not been read, without waiting; none after reporting.
-    std::optional<QByteArray> takeWaiting();
-    // The job's control byte, then its bytes; a job voided on the way goes first.
-    bool runJob(Job job, bool moreFollow);
-    // Sends the job's bytes and takes the confirmation, sending them again on a refusal; a
-    // read then takes its block.
-    bool EsperaConfirmacion(Job& job, bool moreFollow);
-    // A block of length data bytes and its checksum. One that fails the sum, or behind which
-    // the line brings bytes, is refused with NAK on a quiet line. A good one is acknowledged at
-    // once and left unsettled when more reads follow on a prompt line.
-    bool readBlock(Job& job, bool moreFollow);
-    // A job whose answer had bytes behind it spends a try; none left ends the transfer.
+    Handshake checkingHandshake(quint8 control, std::optional<Job>& voided);
+    // The answer to a control byte sent at sentTick, the first byte received being first: an
+    // ACK, or, after anything else, the last byte once the line is quiet.
+    Handshake takeAck(quint8 first, qint64 sentTick);
+    // Waits for the line to fall quiet and then, while the last byte is no ACK, for more until
+    // the control byte's time is over; none after reporting.
+    std::optional<bool> endsWithAck(quint8 last, qint64 sentTick);
+    // The job sent and answered; the answer before it goes again when in doubt.
+    bool runJob(Job job);
+    // A job whose answer was in doubt spends a try and goes again.
+    bool sendAgain(Job job);
     bool spendTry(Job& job);
+    // Takes the confirmation of the job's bytes, sending them again on a refusal; a read then
+    // takes its block. The answer taken is left to stand by the next exchange.
+    bool EsperaConfirmacion(Job& job);
+    // A block of length data bytes and its checksum. One that fails the sum, or that the line
+    // brings bytes behind, is refused with NAK on a quiet line.
+    bool readBlock(Job& job);
+    // A read of the block the job wrote or read, into destination.
+    static Job closingRead(const Job& job, quint8* destination);
+    // What the job's block must hold: the data written, or the data read.
+    static QByteArray expectedBlock(const Job& job);
+    // count bytes within the time, each read taking what the line has handed over by then; the
+    // times they came are kept, and the gaps between them taught to the line's timing.
+    bool LeeBytes(int count, int limitMs);
+    Reception receive(int count, int limitMs);
     // Reads what the line still brings until it has been silent for its quiet time since
     // sinceUs or the last byte; the count that came. None after reporting: the port failed, the
     // user cancelled, or bytes kept coming for a block's time.
     std::optional<int> waitQuiet(qint64 sinceUs);
     std::optional<int> drainLine() { return waitQuiet(nowUs()); }
+    // What the line has handed over and not been read, without waiting; none after reporting.
+    std::optional<QByteArray> takeWaiting();
+    // What the line has handed over within waitMs, at most capacity bytes (traced); none after
+    // reporting a port that failed.
+    std::optional<QByteArray> takeFromLine(int capacity, int waitMs);
     bool write(QByteArrayView bytes);
     qint64 nowUs() const { return m_elapsed.nsecsElapsed() / 1000; }
-    // When the line handed over the last byte received, and the longest a byte of the reception
-    // came late after the byte before it (the first after previousUs).
+    // When the line handed over the last byte received.
     qint64 lastDeliveryUs() const { return m_deliveries.isEmpty() ? nowUs() : m_deliveries.last(); }
-    qint64 longestGapLateUs(qint64 previousUs) const;
+    // The soonest an answer to what was written last can come: once it is on the wire and a
+    // character back.
+    qint64 earliestAnswerUs() const { return m_outFreeUs + m_line.characterUs(); }
     void trace(QByteArrayView bytes);
     void showLines();
     bool fail(int stringId);
+    // A cancel seen while the line is in use: a write says the machine holds part of it.
+    bool failCancelled();
 
     fw::WaitUi& m_wait;
     const fw::Profile& m_profile;
@@ -208,9 +221,12 @@ private:
     QList<qint64> m_deliveries;
     // The last byte a wait for a quiet line took.
     quint8 m_lastDrained = 0;
-    std::optional<Unsettled> m_unsettled;
+    // The job whose answer was taken and has not stood yet.
+    std::optional<Job> m_pending;
     // The announcement taken, until the first exchange shows it was the machine's.
     std::optional<quint8> m_announcement;
+    // Frames have gone out since the last closing exchange: the machine may hold part of a write.
+    bool m_writing = false;
     QString m_portName;
     QString m_line1;
     QString m_line2;

@@ -2,54 +2,44 @@
 
 #include <QtGlobal>
 
-#include <array>
-
-// What a recorder has seen of how its serial line hands the machine's bytes over: how late each
-// answer came past the earliest the line's speed allowed. A UART hands every byte over as it
-// arrives; a USB serial adapter holds what it gets and hands it over in bursts every few
-// milliseconds, so the byte after another may come a whole burst later. Two things follow:
-// the time the line must stay silent before nothing more can come, and whether a byte's time
-// alone tells which answer it belongs to (only on a line seen to hand bytes over at once).
+// What a recorder has seen of how its serial line hands the machine's bytes over. A UART hands
+// every byte over as it arrives; a USB serial adapter holds what it gets and hands it over in
+// bursts every few milliseconds, so the next byte of one reply may come a whole burst later.
+// Only the gaps between the bytes of one reply (a block and its checksum, a burst of noise)
+// tell this: how long a machine takes to start an answer is its own work, never the line's.
 class LineTiming {
 public:
     // Five characters of eleven bits at 9600 baud: the line is never taken as quiet sooner.
     static constexpr qint64 QuietFloorUs = 6000;
-    // Times are trusted once answers that came at once outnumber those the line held back by
-    // this many among the last ones: a line that holds bytes back never gets there (a USB
-    // adapter holds nearly every answer, and the answer to a byte sent right after a burst a
-    // whole period), while one answer the program itself was late to take (a busy computer)
-    // does not undo it.
-    static constexpr int PromptScore = 2;
-    // The quiet time follows the latest answers, so that one the program itself was late to
-    // take does not slow the rest of a transfer; a line that holds bytes back shows it in
-    // nearly every answer.
-    static constexpr int RecentAnswers = 16;
+    // A USB adapter holds bytes for its latency timer: 16 ms by default on the common chips,
+    // 32 ms at the most in the settings in use. Two bytes of one reply are then at most a
+    // period and a character apart, and the quiet time is twice that: never longer, so that a
+    // reply split in two (a machine pausing mid-reply) cannot make the line look busy for good.
+    static constexpr qint64 LongestLatencyUs = 32000;
 
     explicit LineTiming(int baud);
 
     // The shortest time a character takes on the line: start bit, eight data bits, stop bit.
     qint64 characterUs() const { return m_characterUs; }
+    static qint64 quietCeilingUs(qint64 characterUs) { return 2 * (LongestLatencyUs + characterUs); }
 
-    // An answer came lateUs past the earliest it could have come. lineOnly: nothing but the
-    // line can have delayed it (the answer to a control byte, the next byte of a block), so a
-    // late one shows the line holds bytes back; otherwise the machine's own work may be in the
-    // delay: a late one then lengthens the quiet time only while the line is not known to hand
-    // bytes over at once (waiting longer is never wrong).
-    void noteAnswer(qint64 lateUs, bool lineOnly);
-
-    // The answers come at once (none more than half a character late, but for a rare one). Never
-    // on a line that has handed an answer over sooner than its speed allows (a virtual line
-    // without a wire): times tell nothing there.
-    bool prompt() const { return !m_fasterThanItsSpeed && m_score >= PromptScore; }
-    // Twice the longest a byte has been seen to follow another (or an answer what it answers)
-    // among the recent answers, never less than the floor.
+    // Bytes of one reply were handed over gapUs after the bytes before them.
+    void noteGap(qint64 gapUs);
+    // Twice the longest gap seen between the bytes of one reply and a character, within the
+    // floor and the ceiling.
     qint64 quietUs() const;
 
+    // An answer was handed over at atUs where the question it answers could have been answered
+    // at earliestUs at the soonest. One sooner (beyond a quarter character of clock slack)
+    // shows a line without a wire, a pseudo-terminal: times tell nothing there.
+    void noteAnswer(qint64 atUs, qint64 earliestUs);
+    // The byte came sooner than an answer to the question could, on a line whose times tell.
+    bool soonerThanAnAnswer(qint64 atUs, qint64 earliestUs) const;
+
 private:
+    bool sooner(qint64 atUs, qint64 earliestUs) const { return atUs < earliestUs - m_characterUs / 4; }
+
     qint64 m_characterUs;
-    // How late the recent answers came (those that count for the quiet time), oldest replaced.
-    std::array<qint64, RecentAnswers> m_recentLateUs{};
-    int m_nextRecent = 0;
-    int m_score = 0;
-    bool m_fasterThanItsSpeed = false;
+    qint64 m_longestGapUs = 0;
+    bool m_withoutWire = false;
 };

@@ -1,12 +1,7 @@
 #include "link/CGrabador.h"
 
-#include "fw/Clock.h"
-#include "link/SerialPort.h"
-#include "tests/support/ClassicMachine.h"
+#include "tests/link/ClassicRecorderFixture.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/PtyPair.h"
-#include "tests/support/ScriptedWaitUi.h"
-#include "tests/support/TestApplication.h"
 #include "tests/support/TestBytes.h"
 
 #include <QDir>
@@ -21,93 +16,10 @@
 
 namespace {
 
-using Mode = ClassicMachine::Mode;
 using Noise = ClassicMachine::Noise;
-constexpr quint8 Stx = 0x02, Enq = 0x05, Ack = 0x06, Bel = 0x07, Nak = 0x15, Etb = 0x17;
+constexpr quint8 Ack = 0x06, Bel = 0x07, Nak = 0x15, Etb = 0x17;
 
-// A line as a case sets it: instant, paced, or paced behind a USB adapter that hands the
-// machine's bytes over every 16 ms.
-struct Line {
-    const char* name;
-    int baud;
-    int periodMs;
-};
-constexpr Line Lines[] = {{"instant", 0, 0}, {"9600 baud", 9600, 0}, {"behind a USB adapter", 9600, 16}};
-
-// A classic machine on a pseudo-terminal known to the profile as COM3, the recorder with a
-// scripted wait window and short windows.
-class CGrabadorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(pty.isOpen());
-        app.profile().WriteInt("Ormi", "SerialPort", 3);
-        app.profile().WriteString("Puertos", "COM3", pty.slavePath());
-    }
-
-    void start(Mode mode, fw::Clock& clock = fw::Clock::System())
-    {
-        machine = std::make_unique<ClassicMachine>(pty.master(), mode);
-        recorder = std::make_unique<CGrabador>(wait, app.profile(), clock);
-        CGrabador::Timing timing;
-        timing.pollsPerWindow = 8;
-        timing.controlMs = 400;
-        timing.blockMs = 400;
-        recorder->setTiming(timing);
-    }
-
-    // Connects in record mode.
-    void connectRecordMode(fw::Clock& clock = fw::Clock::System())
-    {
-        start(Mode::Record, clock);
-        ASSERT_EQ(recorder->Conecta(&port), 2);
-    }
-
-    // The next case of a table starts with nothing shown.
-    void forgetShown()
-    {
-        app.messages().clear();
-        wait.messages.clear();
-        wait.finalTexts.clear();
-        wait.stops = 0;
-    }
-
-    // A case of a table ends: recorder and machine go, and so does what the line still holds.
-    void endCase()
-    {
-        recorder.reset();
-        machine.reset();
-        port.PurgeRx();
-        port.Close();
-    }
-
-    // The machine has seen the bytes (it reads them in its own time).
-    bool lineEndsWith(const QByteArray& suffix)
-    {
-        for (int i = 0; i < 200 && !machine->line().endsWith(suffix); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return machine->line().endsWith(suffix);
-    }
-
-    // The failure as the user sees it: the stop box, the final text, the window stopped.
-    void expectTransferError(const QString& text)
-    {
-        ASSERT_EQ(app.messages().shown().size(), 1) << app.messages().texts().join('|').toStdString();
-        EXPECT_EQ(app.messages().shown()[0].text, text);
-        EXPECT_EQ(app.messages().shown()[0].kind, fw::MessageKind::PlainStop);
-        EXPECT_EQ(app.messages().shown()[0].icon, fw::MessageIcon::Stop);
-        EXPECT_EQ(wait.finalTexts, QStringList{"¡¡ TRANSFERENCIA ERRONEA !!"});
-        EXPECT_EQ(wait.stops, 1);
-        EXPECT_TRUE(recorder->HaFallado());
-    }
-
-    TestApplication app;
-    PtyPair pty;
-    ScriptedWaitUi wait;
-    SerialPort port;
-    std::unique_ptr<ClassicMachine> machine;
-    std::unique_ptr<CGrabador> recorder;
-};
+class CGrabadorTest : public ClassicRecorderFixture {};
 
 TEST(CGrabadorBytesTest, FramesAndRequests)
 {
@@ -156,13 +68,15 @@ TEST_F(CGrabadorTest, AMemoryModeMachineTakesChunksOfFifty)
     QByteArray back(80, '\0');
     ASSERT_TRUE(recorder->LeeMemoria(0x100, 80, reinterpret_cast<quint8*>(back.data()), 0x40));
     EXPECT_EQ(back, data);
-    EXPECT_EQ(machine->requests().size(), 2);
+    // The two chunks, and the last asked again to close the read.
+    ASSERT_EQ(machine->requests().size(), 3);
+    EXPECT_EQ(machine->requests()[2], machine->requests()[1]);
 
     // Nothing to move: no exchange.
     EXPECT_TRUE(recorder->EscribeMemoria(0x100, 0, nullptr, 0x40));
     EXPECT_TRUE(recorder->LeeMemoria(0x100, 0, nullptr, 0x40));
     EXPECT_EQ(machine->frames().size(), 2);
-    EXPECT_EQ(machine->requests().size(), 2);
+    EXPECT_EQ(machine->requests().size(), 3);
 }
 
 TEST_F(CGrabadorTest, ConfirmationsDecideTheFrame)
@@ -219,7 +133,7 @@ TEST_F(CGrabadorTest, BadBlocksAreRefusedUpToThree)
     machine->queueBadBlocks(1);
     ASSERT_TRUE(recorder->LeeRegistro(0x20, 0, 2, reinterpret_cast<quint8*>(back.data())));
     EXPECT_EQ(back, "AB");
-    EXPECT_TRUE(lineEndsWith(bytes({0x41, 0x42, 0x7E, 0x15, 0x41, 0x42, 0x7D, 0x06})))
+    EXPECT_TRUE(lineHolds(bytes({0x41, 0x42, 0x7E, 0x15, 0x41, 0x42, 0x7D, 0x06})))
         << machine->line().toHex(' ').toStdString();
 
     machine->queueBadBlocks(3);
@@ -263,7 +177,7 @@ TEST_F(CGrabadorTest, AShiftedBlockIsRefusedOnAQuietLineEvenWhenItsSumMatches)
         QByteArray noisy = block;
         noisy.insert(noisy.size() / 2, c.noise.inside);
         const QByteArray expected = c.noise.before + noisy + char(Nak) + block + char(Ack);
-        EXPECT_TRUE(lineEndsWith(expected)) << machine->line().toHex(' ').toStdString();
+        EXPECT_TRUE(lineHolds(expected)) << machine->line().toHex(' ').toStdString();
         EXPECT_TRUE(app.messages().shown().isEmpty());
         endCase();
     }
@@ -287,7 +201,7 @@ TEST_F(CGrabadorTest, ALineThatStaysBusyAfterABlockEndsTheRead)
         // The clock moves only with the window's pump, which the wait runs while bytes come.
         FakeClock clock;
         connectRecordMode(clock);
-        ASSERT_TRUE(recorder->EscribeDatos(0x21, 0, bytes({0x58})));
+        ASSERT_TRUE(recorder->EscribeDatos(0x21, 0, bytes({0x58})) && recorder->settle());
         machine->scriptBlockNoise(0x2100, {.after = QByteArray(3000, char(0x5A))});
         wait.onPass = [&](int) {
             clock.tick += 100;
@@ -353,8 +267,7 @@ TEST_F(CGrabadorTest, AnAckWithBytesBehindItIsARefusalAndTheFrameGoesAgain)
                              + ", frame " + std::to_string(refused + 1));
                 forgetShown();
                 start(mode);
-                machine->setLineBaud(line.baud);
-                machine->setDeliveryPeriodMs(line.periodMs);
+                setLine(line);
                 ASSERT_EQ(recorder->Conecta(&port), mode == Mode::Record ? 2 : 1);
                 machine->queueConfirmations(QList<quint8>(refused, Ack) << Nak);
                 machine->queueConfirmationNoise(QList<Noise>(refused) << Noise{.before = bytes({Ack})});
@@ -380,63 +293,9 @@ TEST_F(CGrabadorTest, AnAckWithBytesBehindItIsARefusalAndTheFrameGoesAgain)
     }
 }
 
-// An announcement with a byte just before or after it may be noise, or stand beside noise:
-// the recorder waits for one that stands alone and takes the mode the machine announced.
-// Behind a USB adapter the byte beside it may come a burst later than a few characters: then
-// the first exchange shows the mode in doubt and the transfer ends; never is the other mode
-// taken with success.
-TEST_F(CGrabadorTest, OnlyAnAnnouncementStandingAloneGivesTheMode)
-{
-    struct Case {
-        const char* name;
-        Mode mode;
-        Noise noise;
-    };
-    const Case cases[] = {
-        {"ENQ just before a record-mode STX", Mode::Record, {.before = bytes({Enq})}},
-        {"STX just before a memory-mode ENQ", Mode::Memory, {.before = bytes({Stx})}},
-        {"ENQ just after a record-mode STX", Mode::Record, {.after = bytes({Enq})}},
-        {"STX just after a memory-mode ENQ", Mode::Memory, {.after = bytes({Stx})}},
-    };
-    for (const Line& line : Lines) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(line.name) + ", " + c.name);
-            forgetShown();
-            start(c.mode);
-            CGrabador::Timing timing;
-            timing.controlMs = 400;
-            recorder->setTiming(timing);
-            machine->setLineBaud(line.baud);
-            machine->setDeliveryPeriodMs(line.periodMs);
-            machine->setAnnouncementNoise(c.noise);
-            const int mode = recorder->Conecta(&port);
-            // The first exchange may come a few bursts later (the caller takes its time).
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const quint8 value = 0x5A;
-            const bool written = mode != 0
-                                 && (mode == 2 ? recorder->EscribeDatos(0x20, 1, bytes({value}))
-                                               : recorder->EscribeMemoria(0x100, 1, &value, 0x40))
-                                 && recorder->settle();
-            if (line.periodMs == 0) {
-                EXPECT_TRUE(written);
-            }
-            if (written) {
-                EXPECT_EQ(mode, c.mode == Mode::Record ? 2 : 1);
-                EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
-                EXPECT_EQ(machine->frames().size(), 1);
-            } else {
-                expectTransferError("Error de comunicación");
-                EXPECT_TRUE(machine->frames().isEmpty());
-            }
-            endCase();
-        }
-    }
-}
-
-// On a paced line the quiet after a block runs while the next request's STX goes out and its
-// ACK comes back; a block with bytes behind it (its sum matching, or noise after it) is read
-// again (or, on a line not yet seen to hand bytes over at once, refused with NAK). Nothing is
-// handed over before it stood.
+// A block stands once the next request's STX is answered by an ACK alone; a block with bytes
+// behind it (its sum matching, or noise after it) is read again, or refused with NAK when they
+// are there at once. Nothing is handed over before it stood.
 TEST_F(CGrabadorTest, ABlockWithBytesBehindItIsNeverHandedOver)
 {
     struct Case {
@@ -456,6 +315,7 @@ TEST_F(CGrabadorTest, ABlockWithBytesBehindItIsNeverHandedOver)
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(recorder->EscribeDatos(0x21, quint8(i), data[i]));
         ASSERT_TRUE(recorder->settle());
+        const qsizetype requestsBefore = machine->requests().size();
         machine->scriptBlockNoise(0x2101, c.noise);
         std::array<quint8, 3> back{};
         QList<CGrabador::BlockRead> reads;
@@ -464,7 +324,8 @@ TEST_F(CGrabadorTest, ABlockWithBytesBehindItIsNeverHandedOver)
         ASSERT_TRUE(recorder->readBlocks(reads));
         const QByteArray got(reinterpret_cast<const char*>(back.data()), 3);
         EXPECT_EQ(got.toHex(), (data[0] + data[1] + data[2]).toHex());
-        EXPECT_EQ(machine->requests().size() + machine->refusedBlocks(), 4);
+        // Three requests, the noisy block again, and the last asked again to close the read.
+        EXPECT_EQ(machine->requests().size() - requestsBefore + machine->refusedBlocks(), 5);
         EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
         endCase();
     }
@@ -478,7 +339,8 @@ TEST_F(CGrabadorTest, ARefusedRequestIsAskedAgainNotTheLastFrame)
     QByteArray back(2, '\0');
     ASSERT_TRUE(recorder->LeeRegistro(0x20, 0, 2, reinterpret_cast<quint8*>(back.data())));
     EXPECT_EQ(back, "AB");
-    EXPECT_EQ(machine->requests().size(), 3);
+    // Twice refused, taken at the third, then asked again to close the read.
+    EXPECT_EQ(machine->requests().size(), 4);
     EXPECT_EQ(machine->frames().size(), 1);
 }
 
@@ -547,7 +409,8 @@ TEST_F(CGrabadorTest, ACancelDuringAReceptionIsNoAnswer)
 }
 
 // A machine that answers every byte at once leaves no empty read to look at the cancel after:
-// the next answer that arrives must not hide it.
+// the next answer that arrives must not hide it. A write cancelled half-way says so, and that
+// the machine holds part of it.
 TEST_F(CGrabadorTest, ACancelIsSeenEvenWhileTheMachineAnswersAtOnce)
 {
     connectRecordMode();
@@ -555,7 +418,8 @@ TEST_F(CGrabadorTest, ACancelIsSeenEvenWhileTheMachineAnswersAtOnce)
     const int framesBefore = int(machine->records().size());
     wait.cancel();
     EXPECT_FALSE(recorder->EscribeDatos(0x20, 6, bytes({0x34})));
-    expectTransferError("No hay respuesta");
+    expectTransferError("Grabación cancelada: la cafetera tiene parte de la nueva configuración hasta que se vuelva a "
+                        "grabar.");
     EXPECT_EQ(int(machine->records().size()), framesBefore);
 }
 
@@ -583,8 +447,11 @@ TEST_F(CGrabadorTest, TheTraceHoldsEveryByteBothWays)
     QDir::setCurrent(previous);
     QFile trace(app.tempPath("Grabador.mon"));
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
-    const QByteArray expected = bytes({0x02, 0x04, 0x01, 0x06, 0x02, 0x00, 0x20, 0x05, 0x40, 0x12, 0x34, 0x53, 0x06,
-                                       0x02, 0x06, 0x02, 0x00, 0x20, 0x05, 0x40, 0x99, 0x06, 0x12, 0x34, 0xBA, 0x06});
+    // Two announcements, EOT; the frame; the read, then the same read again to close it.
+    const QByteArray expected = bytes({0x02, 0x02, 0x04, 0x01, 0x06, 0x02, 0x00, 0x20, 0x05, 0x40, 0x12, 0x34, 0x53,
+                                       0x06, 0x02, 0x06, 0x02, 0x00, 0x20, 0x05, 0x40, 0x99, 0x06, 0x12, 0x34, 0xBA,
+                                       0x06, 0x02, 0x06, 0x02, 0x00, 0x20, 0x05, 0x40, 0x99, 0x06, 0x12, 0x34, 0xBA,
+                                       0x06});
     EXPECT_EQ(trace.readAll().toHex(' '), expected.toHex(' '));
 }
 

@@ -73,21 +73,23 @@ protected:
         host.queueOk(1);
         written.WriteToMachine();
         ASSERT_EQ(wait.finalTexts, QStringList{"CAFETERA CONFIGURADA CORRECTAMENTE"});
+        const qsizetype requestsOfTheWrite = simulator.requests().size();
+        const qsizetype framesOfTheWrite = simulator.frames().size();
         wait.progress.clear();
         wait.messages.clear();
         SerialPort port;
         CGrabador recorder(wait, app.profile(), fw::Clock::System());
         ASSERT_EQ(recorder.Conecta(&port), mode == ClassicMachine::Mode::Record ? 2 : 1);
         readWith(recorder);
-        requests = simulator.requests();
-        frames = simulator.frames();
+        requests = simulator.requests().mid(requestsOfTheWrite);
+        frames = simulator.frames().mid(framesOfTheWrite);
         machine = nullptr;
     }
 
     COrmiDoc written;
     COrmiDoc read;
     PtyPair pty;
-    // While writeThenRead runs; then what it got.
+    // While writeThenRead runs; then what it got while reading.
     ClassicMachine* machine = nullptr;
     QList<QByteArray> requests;
     QList<QByteArray> frames;
@@ -150,7 +152,8 @@ TEST_F(MachineReadTest, AMemoryModeProductNumberBeyondTheIndexHasItsEntryAskedAl
         {5, 9, -1, 0, 0, 0, 1, 1}, {0, 0, 1, 0, 30, 0, 0, 0},
     };
     EXPECT_EQ(summary(read), expected);
-    EXPECT_EQ(requests.count(CGrabador::frame(3, 0x200 + 3 * 30, 0x40, {})), 1);
+    // Asked alone, and again to close that read.
+    EXPECT_EQ(requests.count(CGrabador::frame(3, 0x200 + 3 * 30, 0x40, {})), 2);
 }
 
 TEST_F(MachineReadTest, WithoutASugarRecordEveryProductTakesAllFlagsAndATemperatureOutOfRangeIs80)
@@ -187,9 +190,7 @@ TEST_F(MachineReadTest, ANakedReadRequestIsAskedAgainAndGivesTheSameDocument)
         wait.finalTexts.clear();
         read.OnNewDocument();
         read.SetMachineModel(1);
-        qsizetype framesBefore = 0;
         writeThenRead(mode, [&](CGrabador& recorder) {
-            framesBefore = machine->frames().size();
             machine->queueConfirmations({CGrabador::Nak});
             if (record)
                 read.ReadProducts(recorder);
@@ -202,7 +203,7 @@ TEST_F(MachineReadTest, ANakedReadRequestIsAskedAgainAndGivesTheSameDocument)
         // The refused request was sent again, and no write frame went out while reading.
         ASSERT_GE(requests.size(), 2);
         EXPECT_EQ(requests[0], requests[1]);
-        EXPECT_EQ(frames.size(), framesBefore);
+        EXPECT_TRUE(frames.isEmpty());
     }
 }
 

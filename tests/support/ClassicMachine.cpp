@@ -15,7 +15,6 @@
 namespace {
 
 constexpr quint8 Soh = 0x01, Stx = 0x02, Eot = 0x04, Enq = 0x05, Ack = 0x06, Nak = 0x15, Etb = 0x17;
-constexpr auto AnnouncementPeriod = std::chrono::milliseconds(200);
 
 quint8 checksum(QByteArrayView bytes)
 {
@@ -51,6 +50,25 @@ void ClassicMachine::setAnnouncementNoise(const Noise& noise)
 {
     std::lock_guard lock(m_mutex);
     m_announcementNoise = noise;
+}
+
+void ClassicMachine::setStrayAnnouncementByte(quint8 byte, int offsetMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_strayByte = byte;
+    m_strayOffsetMs = offsetMs;
+}
+
+void ClassicMachine::setReplyDelay(Reply reply, int milliseconds, bool everyTime)
+{
+    std::lock_guard lock(m_mutex);
+    m_delays.insert(reply, {milliseconds, everyTime});
+}
+
+void ClassicMachine::scriptLineChange(quint32 address, int baud, int deliveryPeriodMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_lineChanges.insert(address, {baud, deliveryPeriodMs});
 }
 
 void ClassicMachine::queueConfirmations(const QList<quint8>& replies)
@@ -143,8 +161,26 @@ void ClassicMachine::run()
         }
         if (m_state == State::Closed) {
             m_state = State::Announcing;
-            m_lastAnnouncement = std::chrono::steady_clock::now() - AnnouncementPeriod;
+            const auto now = std::chrono::steady_clock::now();
+            m_lastAnnouncement = now - AnnouncementPeriod;
             m_firstAnnouncement = true;
+            m_strayAt.reset();
+            m_droppedAt.reset();
+            quint8 stray = 0;
+            int offsetMs = 0;
+            {
+                std::lock_guard lock(m_mutex);
+                stray = std::exchange(m_strayByte, 0);
+                offsetMs = m_strayOffsetMs;
+            }
+            if (stray != 0 && offsetMs < 0) {
+                // The stray byte now, the first announcement that much later.
+                send(QByteArray(1, char(stray)));
+                m_lastAnnouncement = now - AnnouncementPeriod + std::chrono::milliseconds(-offsetMs);
+            } else if (stray != 0) {
+                m_strayAt = now + std::chrono::milliseconds(offsetMs);
+                m_pendingStray = stray;
+            }
         }
         process();
     }
@@ -186,21 +222,37 @@ void ClassicMachine::process()
             }
             m_input.clear();
             const auto now = std::chrono::steady_clock::now();
-            if (m_announcing && now - m_lastAnnouncement >= AnnouncementPeriod) {
-                m_lastAnnouncement = now;
-                ++m_announcements;
-                Noise noise;
-                if (std::exchange(m_firstAnnouncement, false)) {
-                    std::lock_guard lock(m_mutex);
-                    noise = m_announcementNoise;
-                }
-                sendWithNoise(QByteArray(1, char(m_mode == Mode::Record ? Stx : Enq)), noise);
+            if (m_strayAt && now >= *m_strayAt) {
+                m_strayAt.reset();
+                send(QByteArray(1, char(m_pendingStray)));
             }
+            if (m_announcing && now - m_lastAnnouncement >= AnnouncementPeriod)
+                announce();
             return;
         }
-        case State::Idle: {
-            if (m_input.isEmpty())
+        case State::AnnouncingAgain: {
+            if (m_input.isEmpty()) {
+                if (std::chrono::steady_clock::now() - m_lastAnnouncement >= AnnouncementPeriod)
+                    announce();
                 return;
+            }
+            if (quint8(m_input[0]) == Eot)
+                m_input.remove(0, 1);
+            m_state = State::Idle;
+            continue;
+        }
+        case State::Idle: {
+            if (m_input.isEmpty()) {
+                const int againMs = m_announceAgainAfterMs;
+                if (m_droppedAt && std::chrono::steady_clock::now() - *m_droppedAt >= std::chrono::milliseconds(againMs)) {
+                    m_droppedAt.reset();
+                    m_state = State::AnnouncingAgain;
+                    m_lastAnnouncement = std::chrono::steady_clock::now() - AnnouncementPeriod;
+                    continue;
+                }
+                return;
+            }
+            m_droppedAt.reset();
             const quint8 byte = quint8(m_input[0]);
             m_input.remove(0, 1);
             if (byte != Soh && byte != Stx)
@@ -210,6 +262,7 @@ void ClassicMachine::process()
                 std::lock_guard lock(m_mutex);
                 reply = confirmation(Ack, m_controlReplies);
             }
+            delay(byte == Soh ? Reply::SohAck : Reply::StxAck);
             if (reply != 0)
                 send(QByteArray(1, char(reply)));
             if (reply == Ack)
@@ -244,6 +297,9 @@ void ClassicMachine::process()
                     }
                 }
             }
+            if (reply == 0 && m_announceAgainAfterMs > 0)
+                m_droppedAt = std::chrono::steady_clock::now();
+            delay(Reply::Confirmation);
             sendConfirmation(reply);
             continue;
         }
@@ -259,6 +315,11 @@ void ClassicMachine::process()
             {
                 std::lock_guard lock(m_mutex);
                 m_requests.append(request);
+                if (const auto change = m_lineChanges.constFind(quint32(address)); change != m_lineChanges.cend()) {
+                    m_baud = change->baud;
+                    m_deliveryPeriodMs = change->deliveryPeriodMs;
+                    m_lineChanges.erase(change);
+                }
                 reply = confirmation(reply, m_confirmations);
                 if (reply == Ack) {
                     m_blockAddress = quint32(address);
@@ -271,6 +332,7 @@ void ClassicMachine::process()
                     }
                 }
             }
+            delay(Reply::RequestConfirmation);
             sendConfirmation(reply);
             if (reply == Ack) {
                 sendBlock();
@@ -300,8 +362,44 @@ quint8 ClassicMachine::confirmation(quint8 normal, QList<quint8>& queue)
     return queue.isEmpty() ? normal : queue.takeFirst();
 }
 
+void ClassicMachine::announce()
+{
+    m_lastAnnouncement = std::chrono::steady_clock::now();
+    ++m_announcements;
+    Noise noise;
+    if (std::exchange(m_firstAnnouncement, false)) {
+        std::lock_guard lock(m_mutex);
+        noise = m_announcementNoise;
+    }
+    sendWithNoise(QByteArray(1, char(m_mode == Mode::Record ? Stx : Enq)), noise);
+}
+
+void ClassicMachine::delay(Reply reply)
+{
+    int milliseconds = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_delays.find(reply);
+        if (found == m_delays.end())
+            return;
+        milliseconds = found->milliseconds;
+        if (!found->everyTime)
+            m_delays.erase(found);
+    }
+    pause(std::chrono::milliseconds(milliseconds));
+}
+
+void ClassicMachine::pause(std::chrono::nanoseconds duration)
+{
+    const auto until = std::chrono::steady_clock::now() + duration;
+    while (!m_stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(until - std::chrono::steady_clock::now(),
+                                                                       std::chrono::milliseconds(10)));
+}
+
 void ClassicMachine::sendBlock()
 {
+    delay(Reply::Block);
     QByteArray block = m_block;
     quint8 sum = checksum(m_block);
     if (m_badBlocks > 0) {
@@ -330,6 +428,14 @@ void ClassicMachine::sendConfirmation(quint8 reply)
 
 void ClassicMachine::sendWithNoise(QByteArray answer, const Noise& noise)
 {
+    if (noise.pauseMs > 0) {
+        const qsizetype half = answer.size() / 2;
+        const QByteArray stream = noise.before + answer.left(half) + noise.inside + answer.mid(half) + noise.after;
+        send(stream.left(answer.size()));
+        pause(std::chrono::milliseconds(noise.pauseMs));
+        send(stream.mid(answer.size()));
+        return;
+    }
     // Behind an adapter a burst ends right after the noise before or inside the answer: the
     // rest of it comes a burst later, the worst place for a quiet time too short.
     QByteArray pending = noise.before;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -18,21 +19,30 @@
 // Records are kept by block and field and read back zero-padded; memory is 0x3000 zero bytes.
 // Scripted answers replace the next confirmations (0: no answer); bad blocks spoil the next
 // blocks' checksums; line noise goes around chosen blocks, the next confirmations and the first
-// announcement. The line may be paced (at the speed and the stop bits the port set) and may
-// stand behind a USB adapter that hands the machine's bytes over in bursts.
+// announcement, and a stray byte may come a while before or after that announcement. Each kind
+// of reply may come late. A machine that dropped a confirmation may, after a silence, announce
+// itself again until the program sends a byte. The line may be paced (at the speed and the stop
+// bits the port set), may stand behind a USB adapter that hands the machine's bytes over in
+// bursts, and may change at a chosen request.
 class ClassicMachine {
 public:
     enum class Mode { Memory, Record };
+    // The replies a machine may be slow to give.
+    enum class Reply { SohAck, StxAck, Confirmation, RequestConfirmation, Block };
     using Key = std::pair<quint8, quint8>;
     static constexpr int MemorySize = 0x3000;
+    static constexpr std::chrono::milliseconds AnnouncementPeriod{200};
 
     // Bytes the line adds to one answer, sent with it in one piece: just before it, in its
     // middle (after the first half of a block and its checksum), just after it. Behind an
-    // adapter, the burst with the noise before or inside ends right after it.
+    // adapter, the burst with the noise before or inside ends right after it. With a pause, as
+    // many bytes as the answer holds go first and the rest that much later (a burst border, or
+    // a machine pausing mid-reply).
     struct Noise {
         QByteArray before = QByteArray();
         QByteArray inside = QByteArray();
         QByteArray after = QByteArray();
+        int pauseMs = 0;
     };
 
     ClassicMachine(int masterFd, Mode mode);
@@ -51,6 +61,16 @@ public:
     // Sent with the first announcement after each opening of the port: before, or after it.
     void setAnnouncementNoise(const QByteArray& before);
     void setAnnouncementNoise(const Noise& noise);
+    // A stray byte, once, this long before (negative) or after the first announcement of the
+    // next opening.
+    void setStrayAnnouncementByte(quint8 byte, int offsetMs);
+    // The reply comes this late: the next time only, or every time.
+    void setReplyDelay(Reply reply, int milliseconds, bool everyTime);
+    // After a confirmation it did not give, and this long without a byte, the machine announces
+    // itself again until a byte comes: EOT ends it, SOH or STX is taken as usual. 0: never.
+    void setAnnouncingAgainAfterMs(int milliseconds) { m_announceAgainAfterMs = milliseconds; }
+    // When the request for this address comes, the line turns to this speed and adapter.
+    void scriptLineChange(quint32 address, int baud, int deliveryPeriodMs);
     void queueConfirmations(const QList<quint8>& replies);
     void queueControlReplies(const QList<quint8>& replies);
     void queueBadBlocks(int count) { m_badBlocks += count; }
@@ -73,7 +93,15 @@ public:
     int announcements() const { return m_announcements.load(); }
 
 private:
-    enum class State { Closed, Announcing, Idle, Frame, Request, BlockAnswer };
+    enum class State { Closed, Announcing, Idle, Frame, Request, BlockAnswer, AnnouncingAgain };
+    struct Delay {
+        int milliseconds = 0;
+        bool everyTime = false;
+    };
+    struct LineChange {
+        int baud = 0;
+        int deliveryPeriodMs = 0;
+    };
 
     void run();
     // The slave's openings and closings since the last look; true when the port was closed.
@@ -85,6 +113,11 @@ private:
     void sendConfirmation(quint8 reply);
     void sendBlock();
     void sendWithNoise(QByteArray answer, const Noise& noise);
+    void announce();
+    // Waits as long as the reply is late this time.
+    void delay(Reply reply);
+    // Sleeps, cut short when the machine stops.
+    void pause(std::chrono::nanoseconds duration);
     std::chrono::nanoseconds byteTime() const;
     // When a byte that reaches the adapter at this time is handed over.
     std::chrono::steady_clock::time_point handedOver(std::chrono::steady_clock::time_point arrival) const;
@@ -105,6 +138,11 @@ private:
     QList<quint8> m_confirmations;
     QList<quint8> m_controlReplies;
     QMap<quint32, Noise> m_blockNoise;
+    QMap<Reply, Delay> m_delays;
+    QMap<quint32, LineChange> m_lineChanges;
+    quint8 m_strayByte = 0;
+    int m_strayOffsetMs = 0;
+    std::atomic<int> m_announceAgainAfterMs{0};
     QList<Noise> m_confirmationNoise;
     QMap<Key, QByteArray> m_records;
     QByteArray m_memory = QByteArray(MemorySize, '\0');
@@ -119,5 +157,9 @@ private:
     int m_openings = 0;
     std::chrono::steady_clock::time_point m_lastAnnouncement;
     bool m_firstAnnouncement = false;
+    std::optional<std::chrono::steady_clock::time_point> m_strayAt;
+    quint8 m_pendingStray = 0;
+    // Since when the machine has waited for a byte after a confirmation it did not give.
+    std::optional<std::chrono::steady_clock::time_point> m_droppedAt;
     std::thread m_thread;
 };

@@ -218,3 +218,80 @@ std::vector<UsbCase> usbCases()
 INSTANTIATE_TEST_SUITE_P(Bursts, ClassicReadBehindUsbTest, ::testing::ValuesIn(usbCases()), usbCaseName);
 
 } // namespace
+
+namespace {
+
+// Noise just before the last block of a read, with the rest of that reply handed over a while
+// later (a burst border, or a machine pausing mid-reply): two NUL bytes (a line break), or one
+// byte equal to the block's checksum. Either passes as the one-byte temperature block, so only
+// what follows it can show the shift: the read gives the clean read's document or fails.
+struct LastBlockLine {
+    const char* name;
+    int baud;
+    int deliveryPeriodMs;
+    // Instant until the last request, then paced behind an adapter of this period.
+    int turnsToBurstsOfMs;
+};
+
+struct LastBlockCase {
+    Mode mode;
+    const char* noiseName;
+    int pauseMs;
+    LastBlockLine line;
+};
+
+std::string lastBlockCaseName(const ::testing::TestParamInfo<LastBlockCase>& info)
+{
+    const LastBlockCase& c = info.param;
+    return std::string(c.mode == Mode::Record ? "Record" : "Memory") + c.noiseName + std::to_string(c.pauseMs) + "msLater"
+           + c.line.name;
+}
+
+class ClassicLastBlockNoiseTest : public ClassicReadNoiseTest, public ::testing::WithParamInterface<LastBlockCase> {};
+
+TEST_P(ClassicLastBlockNoiseTest, GivesTheCleanReadsDocumentOrFailsNeverOtherData)
+{
+    const LastBlockCase& c = GetParam();
+    ClassicMachine machine(pty.master(), c.mode);
+    const QByteArray clean = writeAndReadClean(c.mode);
+    const quint32 last = c.mode == Mode::Record ? TemperatureRecord : MemoryImageWriter::TemperatureAddress;
+    const QByteArray temperature(1, char(written.GetWorkingTemperature()));
+    const QByteArray noise = std::string(c.noiseName) == "NulPair"
+                                 ? QByteArray(2, '\0')
+                                 : QByteArray(1, char(CGrabador::CalculaChecksum(temperature)));
+    machine.setLineBaud(c.line.baud);
+    machine.setDeliveryPeriodMs(c.line.deliveryPeriodMs);
+    if (c.line.turnsToBurstsOfMs > 0)
+        machine.scriptLineChange(last, 9600, c.line.turnsToBurstsOfMs);
+    machine.scriptBlockNoise(last, {.before = noise, .pauseMs = c.pauseMs});
+    bool readThrough = false;
+    const std::unique_ptr<COrmiDoc> document = read(c.mode, &readThrough);
+    if (readThrough) {
+        EXPECT_EQ(archived(*document).toHex(), clean.toHex());
+        EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+    } else {
+        EXPECT_EQ(app.messages().shown().size(), 1);
+    }
+}
+
+std::vector<LastBlockCase> lastBlockCases()
+{
+    const LastBlockLine lines[] = {
+        {"Instant", 0, 0, 0},
+        {"Paced", 9600, 0, 0},
+        {"Bursting", 9600, 16, 0},
+        {"TurningToBursts", 0, 0, 32},
+    };
+    std::vector<LastBlockCase> cases;
+    for (const Mode mode : {Mode::Record, Mode::Memory})
+        for (const char* noise : {"NulPair", "ChecksumByte"})
+            for (const int pauseMs : {7, 16, 32})
+                for (const LastBlockLine& line : lines)
+                    cases.push_back({mode, noise, pauseMs, line});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RestOfTheReplyLater, ClassicLastBlockNoiseTest, ::testing::ValuesIn(lastBlockCases()),
+                         lastBlockCaseName);
+
+} // namespace

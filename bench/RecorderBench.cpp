@@ -3,7 +3,9 @@
 // classic record-mode write, and the classic reads in record and in memory mode. The bound is
 // the line time of every byte both ways (a start bit, eight data bits and the line's stop bits:
 // 11 bits a byte on the T38A line, 10 on the classic one) plus the delays the machines'
-// protocols mandate: the T38A 1500 ms break before the hello; none for the classic machines.
+// protocols mandate: the T38A 1500 ms break before the hello; for the classic machines one
+// announcement period, since the mode is taken at the machine's second announcement (shown
+// apart as "connect s", the time from the port's opening to EOT).
 #include "app/COrmiDoc.h"
 #include "bench/BenchDocuments.h"
 #include "bench/BenchProgram.h"
@@ -36,6 +38,36 @@ void report(benchmark::State& state, double seconds, double boundSeconds, qint64
     state.counters["seconds"] = seconds / double(state.iterations());
     state.counters["bound s"] = boundSeconds / double(state.iterations());
     state.counters["ratio"] = seconds / boundSeconds;
+}
+
+// A classic transfer's times: the whole, and the connection apart from it.
+struct ClassicTimes {
+    double seconds = 0;
+    double connectSeconds = 0;
+    double boundSeconds = 0;
+    qint64 lineBytes = 0;
+
+    // One transfer of lineBytes that took seconds, connectSeconds of them to connect.
+    void add(benchmark::State& state, double elapsed, double connect, qint64 bytes)
+    {
+        seconds += elapsed;
+        connectSeconds += connect;
+        lineBytes = bytes;
+        boundSeconds += double(bytes) * ClassicBitsPerByte / Baud
+                        + std::chrono::duration<double>(ClassicMachine::AnnouncementPeriod).count();
+        state.SetIterationTime(elapsed);
+    }
+
+    void report(benchmark::State& state) const
+    {
+        ::report(state, seconds, boundSeconds, lineBytes);
+        state.counters["connect s"] = connectSeconds / double(state.iterations());
+    }
+};
+
+double since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Each iteration one T38A transfer, from the port's opening to the end command; its bound the
@@ -94,9 +126,7 @@ void BM_ClassicWrite(benchmark::State& state)
     ScriptedWaitUi wait;
     program.profile().WriteString("Puertos", "COM1", pty.slavePath());
 
-    double seconds = 0;
-    double boundSeconds = 0;
-    qint64 lineBytes = 0;
+    ClassicTimes times;
     for (auto _ : state) {
         ClassicMachine machine(pty.master(), ClassicMachine::Mode::Record);
         machine.setLineBaud(Baud);
@@ -105,19 +135,18 @@ void BM_ClassicWrite(benchmark::State& state)
         bool written = false;
         {
             CGrabador recorder(wait, program.profile(), fw::Clock::System());
-            written = recorder.Conecta(&port) == 2 && document.CompileProgram(recorder) && !recorder.HaFallado();
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            seconds += elapsed;
-            state.SetIterationTime(elapsed);
+            const bool connected = recorder.Conecta(&port) == 2;
+            const double connect = since(start);
+            written = connected && document.ConfigureMachine(recorder);
+            if (written)
+                times.add(state, since(start), connect, machine.line().size());
         }
         if (!written) {
             state.SkipWithError("the write failed");
             return;
         }
-        lineBytes = machine.line().size();
-        boundSeconds += double(lineBytes) * ClassicBitsPerByte / Baud;
     }
-    report(state, seconds, boundSeconds, lineBytes);
+    times.report(state);
 }
 
 // The classic reads: the machine, filled by an instant write of the same document, answers the
@@ -146,9 +175,7 @@ void classicRead(benchmark::State& state, ClassicMachine::Mode mode)
     }
     machine.setLineBaud(Baud);
 
-    double seconds = 0;
-    double boundSeconds = 0;
-    qint64 lineBytes = 0;
+    ClassicTimes times;
     for (auto _ : state) {
         COrmiDoc read;
         read.OnNewDocument();
@@ -160,20 +187,18 @@ void classicRead(benchmark::State& state, ClassicMachine::Mode mode)
         {
             CGrabador recorder(wait, program.profile(), fw::Clock::System());
             const int connected = recorder.Conecta(&port);
+            const double connect = since(start);
             done = mode == ClassicMachine::Mode::Record ? connected == 2 && read.ReadProducts(recorder)
                                                         : connected == 1 && read.ReadMemoryImage(recorder);
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            seconds += elapsed;
-            state.SetIterationTime(elapsed);
+            if (done)
+                times.add(state, since(start), connect, machine.line().size() - before);
         }
         if (!done || read.GetRowCount() != document.GetRowCount()) {
             state.SkipWithError("the read failed");
             return;
         }
-        lineBytes = machine.line().size() - before;
-        boundSeconds += double(lineBytes) * ClassicBitsPerByte / Baud;
     }
-    report(state, seconds, boundSeconds, lineBytes);
+    times.report(state);
 }
 
 void BM_ClassicRecordRead(benchmark::State& state) { classicRead(state, ClassicMachine::Mode::Record); }

@@ -59,6 +59,20 @@ std::optional<QByteArray> linkText(int folder, const QByteArray& link)
     return text;
 }
 
+// Whether the system follows a link in a sticky folder open to all only for the link's owner
+// or the folder's (fs.protected_symlinks): yes where the setting cannot be read, as every
+// distribution sets it.
+bool linksInStickyFoldersProtected()
+{
+    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    char setting = '1';
+    const bool read = ::read(fd, &setting, 1) == 1;
+    ::close(fd);
+    return !read || setting != '0';
+}
+
 } // namespace
 
 TargetResolution::~TargetResolution()
@@ -168,12 +182,14 @@ bool TargetResolution::followLink(const QByteArray& part, const struct stat& lin
         return false;
     }
     // In a sticky folder open to all, another's link may lead a user's write wherever its
-    // maker chose: the system follows it only for the link's owner or the folder's.
+    // maker chose: the system follows it only for the link's owner or the folder's, unless
+    // told otherwise.
     struct stat folder {};
     if (::fstat(m_folder, &folder) != 0)
         return false;
     const uid_t self = ::geteuid();
-    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && link.st_uid != self && link.st_uid != folder.st_uid) {
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && link.st_uid != self && link.st_uid != folder.st_uid
+        && linksInStickyFoldersProtected()) {
         errno = EACCES;
         return false;
     }

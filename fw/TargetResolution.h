@@ -13,7 +13,8 @@ namespace fw {
 // length; a link's text counts from the folder the link lies in (".." after a linked folder
 // leads above the folder the link names); at most as many links are followed as the system
 // follows in one name; and a link in a sticky folder open to all is followed only when it is
-// the user's or the folder owner's, as the system follows it.
+// the user's or the folder owner's, as the system follows it (unless its setting
+// fs.protected_symlinks says otherwise).
 class TargetResolution {
 public:
     TargetResolution() = default;

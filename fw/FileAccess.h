@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace fw {
 

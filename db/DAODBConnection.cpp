@@ -368,7 +368,8 @@ bool DAODBConnection::Compact()
         return false;
     }
     // The copy is made beside the database, so that it replaces the file in one rename, with
-    // the database's mode, owner and group, and is on the medium before it does.
+    // the database's access (mode, owner, group, ACL and attributes), and is on the medium
+    // before it does.
     const QString path = Path();
     // The engine writes the copy by its name, and keeps the copy's rollback journal beside it
     // while it does.

@@ -38,8 +38,8 @@ public:
     bool Rollback() override;
     bool CommitTrans(bool forceFlush = false) override;
     // Rewrites the file without its free space through a temporary file beside it, which takes
-    // its place as fw::ReplacementFile commits (mode, owner and group kept, copy and folder
-    // synced), then opens it again in the mode it had. A failure before the rename leaves the
+    // its place as fw::ReplacementFile commits (mode, owner, group, ACL and attributes kept,
+    // copy and folder synced), then opens it again in the mode it had. A failure before the rename leaves the
     // old file; one after it (the folder not synced) is reported with the copy in place.
     bool Compact() override;
     bool BeginTrans() override;

@@ -1,5 +1,7 @@
 #include "fw/ReplacementFile.h"
 
+#include "fw/TargetResolution.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,9 +13,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <memory>
-#include <optional>
 #include <utility>
 
 namespace fw {
@@ -23,8 +22,6 @@ namespace {
 // A dot and six characters after the target's name, as long as they fit beside it.
 constexpr int SuffixLength = 7;
 constexpr int MaxAttempts = 100;
-// As many links as the system follows in one name.
-constexpr int MaxLinkDepth = 40;
 
 QByteArray randomSuffix()
 {
@@ -52,33 +49,6 @@ QByteArray cutName(const QByteArray& name, qsizetype room)
     while (cut > 0 && (uchar(name[cut]) & 0xC0) == 0x80)
         --cut;
     return name.left(cut);
-}
-
-// The folder as the system finds it, every link and .. in it resolved, with a final slash.
-std::optional<QByteArray> realFolder(const QByteArray& path)
-{
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.constData(), nullptr), &std::free);
-    if (!real)
-        return std::nullopt;
-    QByteArray folder(real.get());
-    if (!folder.endsWith('/'))
-        folder += '/';
-    return folder;
-}
-
-// The text of a link; none, with errno, when it cannot be read whole.
-std::optional<QByteArray> linkText(const QByteArray& link)
-{
-    QByteArray text(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(link.constData(), text.data(), size_t(text.size()));
-    if (length < 0)
-        return std::nullopt;
-    if (length == text.size()) {
-        errno = ENAMETOOLONG;
-        return std::nullopt;
-    }
-    text.truncate(length);
-    return text;
 }
 
 // The refusals of an unnamed file that say the system makes none in this folder: the file
@@ -135,7 +105,7 @@ ReplacementFile::~ReplacementFile()
 
 bool ReplacementFile::open()
 {
-    return resolveTarget() && openFolder() && mayWriteOldFile() && mayRemoveOldFile() && createTemporary();
+    return resolveTarget() && mayWriteOldFile() && mayRemoveOldFile() && readOldAccess() && createTemporary();
 }
 
 QString ReplacementFile::fileName() const
@@ -150,7 +120,8 @@ bool ReplacementFile::commit()
         errno = EBADF;
         return fail(m_target);
     }
-    keepAccess();
+    if (m_hadOldFile && !m_oldAccess.giveTo(m_fd))
+        return fail(m_target);
     if (::fsync(m_fd) != 0)
         return fail(newFilePath());
     // An unnamed file takes a name only now, just before it takes the target's.
@@ -170,62 +141,18 @@ bool ReplacementFile::commit()
 
 bool ReplacementFile::resolveTarget()
 {
-    if (m_target.isEmpty()) {
-        errno = ENOENT;
+    // The file that opening the target's name gives is replaced, or made when it is not there
+    // yet; the folder that holds it is the one written in.
+    TargetResolution target;
+    if (!target.resolve(QFile::encodeName(m_target)))
         return fail(m_target);
-    }
-    // The file a link names is replaced, or made when it is not there yet: the one that opening
-    // the target's name gives. A link's text is taken from the folder the link really lies in,
-    // so each folder is resolved by the system before the name in it is looked at.
-    QByteArray path = QFile::encodeName(m_target);
-    for (int depth = 0;; ++depth) {
-        const qsizetype slash = path.lastIndexOf('/');
-        const QByteArray name = path.mid(slash + 1);
-        if (name.isEmpty() || name == "." || name == "..") {
-            errno = EISDIR;
-            return fail(m_target);
-        }
-        const std::optional<QByteArray> folder = realFolder(slash < 0 ? QByteArray(".") : path.left(slash + 1));
-        if (!folder)
-            return fail(m_target);
-        const QByteArray inFolder = *folder + name;
-        struct stat status {};
-        if (::lstat(inFolder.constData(), &status) != 0) {
-            if (errno != ENOENT)
-                return fail(m_target);
-            return takeFinal(*folder, name);
-        }
-        if (!S_ISLNK(status.st_mode)) {
-            if (!S_ISREG(status.st_mode)) {
-                errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-                return fail(m_target);
-            }
-            m_hadOldFile = true;
-            m_oldFile = status;
-            return takeFinal(*folder, name);
-        }
-        if (depth == MaxLinkDepth) {
-            errno = ELOOP;
-            return fail(m_target);
-        }
-        const std::optional<QByteArray> text = linkText(inFolder);
-        if (!text)
-            return fail(m_target);
-        path = text->startsWith('/') ? *text : *folder + *text;
-    }
-}
-
-bool ReplacementFile::takeFinal(const QByteArray& folder, const QByteArray& name)
-{
-    m_folder = QFile::decodeName(folder.size() > 1 ? folder.chopped(1) : folder);
-    m_finalName = name;
-    return true;
-}
-
-bool ReplacementFile::openFolder()
-{
+    m_folder = QFile::decodeName(target.folderPath());
+    m_finalName = target.name();
+    m_hadOldFile = target.file().has_value();
+    if (m_hadOldFile)
+        m_oldFile = *target.file();
     // Opened first: a folder that cannot be synced is found before anything is written.
-    m_folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_folderFd = ::openat(target.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return m_folderFd >= 0 || fail(m_folder);
 }
 
@@ -253,6 +180,11 @@ bool ReplacementFile::mayRemoveOldFile()
         return true;
     errno = EPERM;
     return fail(m_target);
+}
+
+bool ReplacementFile::readOldAccess()
+{
+    return !m_hadOldFile || m_oldAccess.read(m_folderFd, m_finalName) || fail(m_target);
 }
 
 bool ReplacementFile::createTemporary()
@@ -307,24 +239,6 @@ mode_t ReplacementFile::newFileMode() const
 {
     // Private until the commit when it replaces a file whose mode may be narrower.
     return m_hadOldFile ? S_IRUSR | S_IWUSR : 0666;
-}
-
-void ReplacementFile::keepAccess()
-{
-    if (!m_hadOldFile)
-        return;
-    // Owner and group before the mode: what was kept decides the mode. A process that may not
-    // give the file away may still be a member of the old group.
-    const bool groupKept = ::fchown(m_fd, m_oldFile.st_uid, m_oldFile.st_gid) == 0
-        || ::fchown(m_fd, uid_t(-1), m_oldFile.st_gid) == 0;
-    mode_t mode = m_oldFile.st_mode & 0777;
-    if (!groupKept) {
-        // The members of the file's new group had at most the old file's access for others.
-        const mode_t othersAsGroup = (mode & S_IRWXO) << 3;
-        mode &= ~(S_IRWXG & ~othersAsGroup);
-    }
-    // A mode that cannot be set leaves the file readable by its owner alone: narrower.
-    ::fchmod(m_fd, mode);
 }
 
 QString ReplacementFile::newFilePath() const

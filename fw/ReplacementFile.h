@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fw/FileAccess.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,18 +15,21 @@ namespace fw {
 //
 // open() follows links as the system does when it opens the target's name (the file that
 // opening it gives is replaced, or made when the last link names nothing yet; the links stay),
-// refuses a name that holds something other than a regular file, a file the process may not
-// write, or another's file in another's folder where only a file's owner may remove it (a
-// sticky folder, as /tmp), and creates the new file empty in the final folder, under a name
-// that fits the folder however long the target's name is (given at the commit, for
-// Access::Handle). In place of an old file only its owner may read the new one until the
-// commit; a file of a new name gets the mode that the user's file-creation mask gives.
+// from folder descriptors, so that a name of any length or depth is found. It refuses a name
+// that holds something other than a regular file, an old file whose status or access cannot
+// be read (never taken for a new file), a file the process may not write, or another's file in
+// another's folder where only a file's owner may remove it (a sticky folder, as /tmp), and
+// creates the new file empty in the final folder, under a name that fits the folder however
+// long the target's name is (given at the commit, for Access::Handle). In place of an old file
+// only its owner may read the new one until the commit; a file of a new name gets the mode
+// that the user's file-creation mask and the folder's default ACL give.
 //
-// commit() gives the new file the old one's mode, group and owner (those the process may not
-// set stay its own, and the mode is then narrowed so that no one gets access the old file did
-// not give him; neither is a failure), syncs it to the medium, renames it over the target and
-// syncs the folder, so that the new file, and not the old one or none, is found after a power
-// loss or a medium pulled out once commit() said true.
+// commit() gives the new file the old one's access (fw::FileAccess: owner, group, mode, ACL and
+// extended attributes; what the process may not keep is narrowed so that no one gets access
+// the old file did not give him, and is no failure unless a lost attribute could widen
+// access), syncs it to the medium, renames it over the target and syncs the folder, so that
+// the new file, and not the old one or none, is found after a power loss or a medium pulled
+// out once commit() said true.
 //
 // Any failure before the rename leaves the target as it was, and the new file is removed, as
 // it is when the object goes without a commit. A folder that cannot be synced after the rename
@@ -35,8 +40,9 @@ public:
     enum class Access {
         // Through handle() alone. The new file has no name until commit() links it in under a
         // name that fits the folder, just before the rename, so that a crash or a kill before
-        // then leaves nothing beside the target. Where the system makes no unnamed files (the
-        // file system, the kernel, no /proc) it is made as for Name.
+        // then leaves nothing beside the target (one between the link and the rename leaves
+        // the whole new file there under that name). Where the system makes no unnamed files
+        // (the file system, the kernel, no /proc) it is made as for Name.
         Handle,
         // Through fileName() too, for a writer that opens the new file by name itself (a
         // database engine): it has that name, beside the target, from open() on.
@@ -62,14 +68,13 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    // Finds the folder and the name in it that are replaced, and opens the folder.
     bool resolveTarget();
-    // Records the real folder (with its final slash) and the name in it that are replaced; true.
-    bool takeFinal(const QByteArray& folder, const QByteArray& name);
-    bool openFolder();
     // False when the old file is one the process may not write, by its effective ids.
     bool mayWriteOldFile();
     // False when the folder would refuse the rename over the old file for its owner's sake.
     bool mayRemoveOldFile();
+    bool readOldAccess();
     bool createTemporary();
     // A new file under a fresh name in the folder.
     bool createNamed();
@@ -79,8 +84,6 @@ private:
     // file's name; false at the first failure other than a name already taken.
     bool takeFreshName(const std::function<bool(const QByteArray&)>& make);
     mode_t newFileMode() const;
-    // Group, owner and mode of the old file; what cannot be set is no failure.
-    void keepAccess();
     // The new file's path for a failure's text: its name, or the target's while it has none.
     QString newFilePath() const;
     // Records the failure of the step with errno's description; false.
@@ -97,6 +100,7 @@ private:
     int m_fd = -1;
     bool m_hadOldFile = false;
     struct stat m_oldFile {};
+    FileAccess m_oldAccess;
     QString m_error;
 };
 

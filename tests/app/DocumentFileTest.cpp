@@ -5,13 +5,18 @@
 #include "fw/ArchiveWriter.h"
 #include "fw/ProgramWide.h"
 #include "tests/db/QtPrinters.h"
+#include "tests/support/AttributesRefused.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/DeepFolder.h"
+#include "tests/support/ExtendedAccess.h"
 #include "tests/support/FileOwners.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LinkedTargets.h"
 #include "tests/support/ModeProbe.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ProtectedTargets.h"
+#include "tests/support/StatusRefused.h"
 #include "tests/support/SyncProbe.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/TestDeviceTypes.h"
@@ -29,6 +34,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -618,6 +624,71 @@ TEST_F(DocumentFileTest, AFileTheUserMayNotWriteIsReportedAndLeftAsItWas)
     }
     if (!notRun.isEmpty())
         GTEST_SKIP() << ProtectedTargets::notRunReason(notRun);
+}
+
+TEST_F(DocumentFileTest, ASaveKeepsTheFilesAclAndAttributesOrAModeThatWidensNoOnesAccess)
+{
+    if (const QString why = ExtendedAccess::whyNot(app.tempPath()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    addHeader(1, "CAFE");
+    int n = 0;
+    for (const ExtendedAccess::Case& c : ExtendedAccess::cases()) {
+        const QString path = app.tempPath(QString("compartido%1.caf").arg(++n));
+        ASSERT_TRUE(DamagedFiles::MakeFile(path, TwoRowDocument)) << c.what;
+        ASSERT_TRUE(ExtendedAccess::give(path)) << c.what;
+        const QString before = ExtendedAccess::state(path);
+        {
+            std::optional<AttributesRefused> refused;
+            if (c.refusal != 0)
+                refused.emplace(c.refusal);
+            EXPECT_TRUE(DocumentFile::Save(doc, path)) << c.what;
+        }
+        EXPECT_EQ(app.messages().texts(), QStringList()) << c.what;
+        EXPECT_EQ(ExtendedAccess::state(path), c.after.isEmpty() ? before : c.after) << c.what;
+    }
+}
+
+TEST_F(DocumentFileTest, ASaveOverAFileWhoseStatusCannotBeReadIsReportedAndLeavesTheFile)
+{
+    addHeader(1, "CAFE");
+    const QString path = app.tempPath("dosis.caf");
+    ASSERT_TRUE(DamagedFiles::MakeFile(path, TwoRowDocument));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const QString before = ProtectedTargets::state(path);
+    for (const int error : {EIO, EACCES}) {
+        app.messages().clear();
+        doc.SetModifiedFlag();
+        {
+            const StatusRefused refused("dosis.caf", error);
+            EXPECT_FALSE(DocumentFile::Save(doc, path)) << error;
+        }
+        EXPECT_EQ(app.messages().texts(), QStringList{"No se puede guardar el archivo " + QDir::toNativeSeparators(path) + "."}) << error;
+        EXPECT_TRUE(doc.IsModified()) << error;
+        EXPECT_EQ(ProtectedTargets::state(path), before) << error;
+    }
+}
+
+TEST_F(DocumentFileTest, ADocumentInAFolderDeeperThanAPathCanNameIsSavedByItsRelativeName)
+{
+    QTemporaryDir dir;
+    const DeepFolder deep(dir.path());
+    ASSERT_TRUE(deep.made()) << deep.whyNot().toStdString();
+    ASSERT_TRUE(deep.write("dosis.caf", TwoRowDocument));
+    addHeader(1, "CAFE");
+    // A program started in the folder, with the document's name as the command line gives it.
+    const QString result = ChildProcess::run([&] {
+        if (!deep.enter())
+            return QStringLiteral("(not entered)");
+        COrmiDoc opened;
+        if (!DocumentFile::Open(opened, "dosis.caf", [](int) {}))
+            return "not opened: " + app.messages().texts().join(" | ");
+        if (!DocumentFile::Save(doc, "dosis.caf"))
+            return "not saved: " + app.messages().texts().join(" | ");
+        return QStringLiteral("opened %1 rows, saved").arg(opened.GetRowCount());
+    });
+    EXPECT_EQ(result, "opened 2 rows, saved");
+    EXPECT_EQ(deep.contents("dosis.caf"), DocumentFile::Store(doc));
+    EXPECT_EQ(deep.names(), QStringList{"dosis.caf"});
 }
 
 TEST_F(DocumentFileTest, APrivateDocumentIsReadableByNoOneElseWhileItIsWritten)

@@ -3,11 +3,14 @@
 #include "tests/db/FullDiskVfs.h"
 #include "tests/db/ThrowingConnection.h"
 #include "tests/db/WriteProtectionVfs.h"
+#include "tests/support/AttributesRefused.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/ExtendedAccess.h"
 #include "tests/support/FileOwners.h"
 #include "tests/support/LinkedTargets.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ProtectedTargets.h"
+#include "tests/support/StatusRefused.h"
 #include "tests/support/SyncProbe.h"
 
 #include <sqlite3.h>
@@ -621,6 +624,51 @@ TEST_F(DAODBConnectionTest, CompactionKeepsTheFilesGroupOwnerAndModeAndTakesALon
     EXPECT_EQ(after.st_mode, before.st_mode);
     if (givenAway) {
         EXPECT_EQ(after.st_gid, FileOwners::OtherGroup);
+    }
+}
+
+TEST_F(DAODBConnectionTest, CompactionKeepsTheFilesAclAndAttributesOrAModeThatWidensNoOnesAccess)
+{
+    if (const QString why = ExtendedAccess::whyNot(app.tempPath()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    for (const ExtendedAccess::Case& c : ExtendedAccess::cases()) {
+        ClearBoxes();
+        const QString path = MakeMachines();
+        ASSERT_TRUE(ExtendedAccess::give(path)) << c.what;
+        const QString before = ExtendedAccess::state(path);
+        const ino_t oldFile = FileOwners::status(path).st_ino;
+        auto connection = OpenDatabase(path);
+        ASSERT_TRUE(connection) << c.what;
+        {
+            std::optional<AttributesRefused> refused;
+            if (c.refusal != 0)
+                refused.emplace(c.refusal);
+            EXPECT_TRUE(connection->Compact()) << c.what;
+        }
+        EXPECT_EQ(Boxes(), QStringList()) << c.what;
+        EXPECT_NE(FileOwners::status(path).st_ino, oldFile) << c.what;
+        EXPECT_EQ(ExtendedAccess::state(path), c.after.isEmpty() ? before : c.after) << c.what;
+        connection.reset();
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+TEST_F(DAODBConnectionTest, ACompactionOfAFileWhoseStatusCannotBeReadSaysSoNamingItAndLeavesTheDatabase)
+{
+    const QString path = MakeMachines();
+    auto connection = OpenDatabase(path);
+    ASSERT_TRUE(connection);
+    connection->Execute("INSERT INTO MAQUINAS (CODIGO,NOMBRE) VALUES (1,'primera')");
+    const QString before = ProtectedTargets::state(path);
+    for (const int error : {EIO, EACCES}) {
+        ClearBoxes();
+        {
+            const StatusRefused refused("gestion.mdb", error);
+            EXPECT_FALSE(connection->Compact()) << error;
+        }
+        EXPECT_EQ(Boxes(), QStringList{qt_error_string(error) + " (" + QDir::toNativeSeparators(path) + ")"}) << error;
+        EXPECT_EQ(ProtectedTargets::state(path), before) << error;
+        EXPECT_EQ(connection->QueryString("SELECT NOMBRE FROM MAQUINAS"), "primera") << error;
     }
 }
 

@@ -1,11 +1,14 @@
 #include "db/GridLayoutFile.h"
 #include "tests/db/QtPrinters.h"
+#include "tests/support/AttributesRefused.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/ExtendedAccess.h"
 #include "tests/support/FileOwners.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LinkedTargets.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ProtectedTargets.h"
+#include "tests/support/StatusRefused.h"
 #include "tests/support/SyncProbe.h"
 #include "tests/support/Watchdog.h"
 
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -212,6 +216,46 @@ TEST(GridLayoutFile, ASaveReplacesTheFileThatOpeningItsNameGivesWhateverLinksLea
         EXPECT_TRUE(GridLayoutFile::Save(dir.path() + "/" + c.name, layout)) << c.what;
         EXPECT_EQ(GridLayoutFile::Load(dir.filePath(c.opened)), GridLayoutFile::Write(layout)) << c.what;
         EXPECT_EQ(LinkedTargets::others(dir.path(), c), others) << c.what;
+    }
+}
+
+TEST(GridLayoutFile, ASaveKeepsTheFilesAclAndAttributesOrAModeThatWidensNoOnesAccess)
+{
+    QTemporaryDir dir;
+    if (const QString why = ExtendedAccess::whyNot(dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    GridLayout layout;
+    layout.query = "SELECT 2";
+    int n = 0;
+    for (const ExtendedAccess::Case& c : ExtendedAccess::cases()) {
+        const QString path = dir.filePath(QString("SETUP%1").arg(++n));
+        ASSERT_TRUE(DamagedFiles::MakeFile(path, "Query viewer setup file V 1.0\r\n")) << c.what;
+        ASSERT_TRUE(ExtendedAccess::give(path)) << c.what;
+        const QString before = ExtendedAccess::state(path);
+        {
+            std::optional<AttributesRefused> refused;
+            if (c.refusal != 0)
+                refused.emplace(c.refusal);
+            EXPECT_TRUE(GridLayoutFile::Save(path, layout)) << c.what;
+        }
+        EXPECT_EQ(ExtendedAccess::state(path), c.after.isEmpty() ? before : c.after) << c.what;
+        EXPECT_EQ(GridLayoutFile::Load(path), GridLayoutFile::Write(layout)) << c.what;
+    }
+}
+
+TEST(GridLayoutFile, ASaveOverAFileWhoseStatusCannotBeReadLeavesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SETUP1035");
+    GridLayout layout;
+    layout.query = "SELECT 1";
+    ASSERT_TRUE(GridLayoutFile::Save(path, layout));
+    const QString before = ProtectedTargets::state(path);
+    layout.query = "SELECT 2";
+    for (const int error : {EIO, EACCES}) {
+        const StatusRefused refused("SETUP1035", error);
+        EXPECT_FALSE(GridLayoutFile::Save(path, layout)) << error;
+        EXPECT_EQ(ProtectedTargets::state(path), before) << error;
     }
 }
 

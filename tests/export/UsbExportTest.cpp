@@ -8,11 +8,14 @@
 #include "tests/export/ScriptedSaveDialogHost.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/db/QtPrinters.h"
+#include "tests/support/AttributesRefused.h"
+#include "tests/support/ExtendedAccess.h"
 #include "tests/support/FileOwners.h"
 #include "tests/support/LinkedTargets.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ProtectedTargets.h"
 #include "tests/support/ScriptedModelDialogHost.h"
+#include "tests/support/StatusRefused.h"
 #include "tests/support/SyncProbe.h"
 #include "tests/support/TestApplication.h"
 
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -272,6 +276,52 @@ TEST_F(UsbExportTest, AReplacedFileKeepsItsGroupOwnerAndMode)
     EXPECT_EQ(exported.st_uid, FileOwners::OtherUser);
     EXPECT_EQ(exported.st_gid, FileOwners::OtherGroup);
     EXPECT_EQ(exported.st_mode & 07777, 0640u);
+}
+
+TEST_F(UsbExportTest, AReplacedFileKeepsItsAclAndAttributesOrAModeThatWidensNoOnesAccess)
+{
+    const QString folder = plugDevice();
+    if (const QString why = ExtendedAccess::whyNot(folder); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    int n = 0;
+    for (const ExtendedAccess::Case& c : ExtendedAccess::cases()) {
+        app.messages().clear();
+        const QString path = folder + QStringLiteral("/OLD%1.prg").arg(++n);
+        writeFile(path, "old");
+        ASSERT_TRUE(ExtendedAccess::give(path)) << c.what;
+        const QString before = ExtendedAccess::state(path);
+        models.queueOk(Classic);
+        dialog.queuePath(path);
+        {
+            std::optional<AttributesRefused> refused;
+            if (c.refusal != 0)
+                refused.emplace(c.refusal);
+            run();
+        }
+        EXPECT_EQ(app.messages().texts(), QStringList{Exported}) << c.what;
+        EXPECT_EQ(ExtendedAccess::state(path), c.after.isEmpty() ? before : c.after) << c.what;
+        EXPECT_TRUE(contents(path).startsWith("42\r\n")) << c.what;
+    }
+}
+
+TEST_F(UsbExportTest, AnExportOverAFileWhoseStatusCannotBeReadIsToldAndLeavesTheFile)
+{
+    const QString folder = plugDevice();
+    const QString path = folder + QStringLiteral("/OLD.prg");
+    writeFile(path, "old");
+    const QString before = ProtectedTargets::state(path);
+    for (const int error : {EIO, EACCES}) {
+        app.messages().clear();
+        models.queueOk(Classic);
+        dialog.queuePath(path);
+        {
+            const StatusRefused refused("OLD.prg", error);
+            run();
+        }
+        ASSERT_EQ(app.messages().texts().size(), 1) << error;
+        EXPECT_TRUE(app.messages().texts().first().startsWith(NotExported)) << error << ": " << app.messages().texts().first().toStdString();
+        EXPECT_EQ(ProtectedTargets::state(path), before) << error;
+    }
 }
 
 TEST_F(UsbExportTest, AnExportReplacesTheFileThatOpeningItsNameGivesWhateverLinksLeadThere)

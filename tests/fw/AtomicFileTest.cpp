@@ -1,7 +1,11 @@
 #include "fw/AtomicFile.h"
 #include "tests/db/QtPrinters.h"
+#include "tests/support/AttributesRefused.h"
 #include "tests/support/CapabilityDenied.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/DeepFolder.h"
+#include "tests/support/ExtendedAccess.h"
 #include "tests/support/FileOwners.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LinkedTargets.h"
@@ -18,10 +22,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -411,5 +421,243 @@ TEST(AtomicFileTest, AnotherUsersFileInAnotherUsersStickyFolderIsReplacedOnlyWit
         } else {
             EXPECT_EQ(ProtectedTargets::state(path), before) << c.what;
         }
+    }
+}
+
+TEST(AtomicFileTest, AReplacedFileKeepsItsAclAndAttributesOrAModeThatWidensNoOnesAccess)
+{
+    QTemporaryDir dir;
+    if (const QString why = ExtendedAccess::whyNot(dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    struct Case {
+        const char* what;
+        const char* acl;
+        int refusal;            // 0: nothing refused
+        QByteArray refusedNames; // the start of the names refused
+        QString after;          // empty: as before
+    };
+    const QString attribute = "attributes user.ormi.origen=maquina 7";
+    const Case cases[] = {
+        {"both kept", ExtendedAccess::CaseAcl, 0, "", ""},
+        {"neither settable: the owning group gets no write from the mask, others no read the named group lacked",
+         ExtendedAccess::CaseAcl, EOPNOTSUPP, "", "mode 0640; acl u::rw-,g::r--,o::---; attributes none"},
+        {"a named user who may write: the owning group keeps its read alone", "u::rw-,u:nobody:rw-,g::r--,m::rw-,o::---",
+         EOPNOTSUPP, "system.", "mode 0640; acl u::rw-,g::r--,o::---; " + attribute},
+        {"a named user who may not read: neither the group nor others may", "u::rw-,u:nobody:---,g::rw-,m::rw-,o::r--",
+         EOPNOTSUPP, "system.", "mode 0600; acl u::rw-,g::---,o::---; " + attribute},
+        {"a named group that may only read: others keep that", "u::rwx,g::r-x,g:nogroup:r--,m::r-x,o::r-x", EOPNOTSUPP,
+         "system.", "mode 0754; acl u::rwx,g::r-x,o::r--; " + attribute},
+        {"a mask narrower than the group's entry", "u::rw-,u:nobody:rw-,g::rw-,m::r--,o::---", EOPNOTSUPP, "system.",
+         "mode 0640; acl u::rw-,g::r--,o::---; " + attribute},
+        {"a user attribute the process may not set is left out", ExtendedAccess::CaseAcl, EPERM, "user.",
+         "mode 0664; acl " + QString(ExtendedAccess::CaseAcl) + "; attributes none"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString("dosis%1.caf").arg(++n));
+        ASSERT_TRUE(DamagedFiles::MakeFile(path, "viejo")) << c.what;
+        ASSERT_TRUE(ExtendedAccess::give(path)) << c.what;
+        ASSERT_TRUE(ExtendedAccess::setAcl(path, c.acl)) << c.what;
+        const QString before = ExtendedAccess::state(path);
+        {
+            std::optional<AttributesRefused> refused;
+            if (c.refusal != 0)
+                refused.emplace(c.refusal, c.refusedNames);
+            EXPECT_TRUE(fw::AtomicFile::write(path, "nuevo")) << c.what;
+            if (refused) {
+                EXPECT_GT(refused->refused(), 0) << c.what;
+            }
+        }
+        EXPECT_EQ(ExtendedAccess::state(path), c.after.isEmpty() ? before : c.after) << c.what;
+        EXPECT_EQ(contents(path), "nuevo") << c.what;
+    }
+}
+
+TEST(AtomicFileTest, ANewFileKeepsNothingThatItsFoldersDefaultAclGaveIt)
+{
+    QTemporaryDir dir;
+    if (const QString why = ExtendedAccess::whyNot(dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(ExtendedAccess::setAcl(dir.path(), "u::rwx,u:nobody:rw-,g::r-x,m::rwx,o::r-x", true));
+    const QString path = dir.filePath("dosis.caf");
+    ASSERT_TRUE(DamagedFiles::MakeFile(path, "viejo"));
+    // The user took the named user out of the old file's ACL.
+    ASSERT_TRUE(ExtendedAccess::setAcl(path, "u::rw-,g::r--,o::---"));
+    const QString before = ExtendedAccess::state(path);
+    ASSERT_EQ(before, "mode 0640; acl u::rw-,g::r--,o::---; attributes none");
+    ASSERT_TRUE(fw::AtomicFile::write(path, "nuevo"));
+    EXPECT_EQ(ExtendedAccess::state(path), before);
+}
+
+TEST(AtomicFileTest, WhereTheGroupCannotBeKeptItsAclEntryGetsNoMoreThanUsersOutsideItHad)
+{
+    if (!FileOwners::mayGiveAway())
+        GTEST_SKIP() << "only root may make files of another owner";
+    QTemporaryDir dir;
+    if (const QString why = ExtendedAccess::whyNot(dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString path = dir.filePath("dosis.caf");
+    ASSERT_TRUE(DamagedFiles::MakeFile(path, "viejo"));
+    ASSERT_TRUE(FileOwners::give(path, FileOwners::OtherUser, FileOwners::OtherGroup, 0640));
+    ASSERT_TRUE(ExtendedAccess::setAcl(path, "u::rw-,u:nobody:rw-,g::rw-,g:nogroup:r--,m::rw-,o::r--"));
+    {
+        const CapabilityDenied denied(CAP_CHOWN);
+        ASSERT_TRUE(denied.held());
+        ASSERT_TRUE(fw::AtomicFile::write(path, "nuevo"));
+    }
+    const struct stat after = FileOwners::status(path);
+    EXPECT_EQ(after.st_uid, ::geteuid());
+    EXPECT_EQ(after.st_gid, 0u);
+    // The writer's group was among the others, who could read.
+    EXPECT_EQ(ExtendedAccess::state(path), "mode 0664; acl u::rw-,u:nobody:rw-,g::r--,g:nogroup:r--,m::rw-,o::r--; attributes none");
+}
+
+TEST(AtomicFileTest, ASecurityLabelIsKeptAndAWriteThatCannotKeepItLeavesTheOldFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may set a security module's label";
+    const QByteArray label = "system_u:object_r:etc_t:s0";
+    const auto labelOf = [](const QString& path) {
+        char value[256];
+        const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), "security.selinux", value, sizeof value);
+        return size < 0 ? QByteArray("(none)") : QByteArray(value, size);
+    };
+    for (const bool refused : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dosis.caf");
+        ASSERT_TRUE(DamagedFiles::MakeFile(path, "viejo"));
+        if (::setxattr(QFile::encodeName(path).constData(), "security.selinux", label.constData(), size_t(label.size()), 0) != 0)
+            GTEST_SKIP() << "this system takes no such label: " << std::strerror(errno);
+        const QString before = ProtectedTargets::state(path);
+        bool written = false;
+        {
+            std::optional<AttributesRefused> refusal;
+            if (refused)
+                refusal.emplace(EPERM, "security.selinux");
+            written = fw::AtomicFile::write(path, "nuevo");
+        }
+        EXPECT_EQ(written, !refused);
+        EXPECT_EQ(labelOf(path), label) << refused;
+        if (refused) {
+            EXPECT_EQ(ProtectedTargets::state(path), before);
+        } else {
+            EXPECT_EQ(contents(path), "nuevo");
+        }
+    }
+}
+
+TEST(AtomicFileTest, OnAFileSystemWithoutAclsAndAttributesTheModeIsKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount a file system without ACLs (ramfs), in a mount namespace of its own";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ramfs");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ramfs"));
+    const QString result = ChildProcess::run([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("none", QFile::encodeName(folder).constData(), "ramfs", 0, nullptr) != 0)
+            return QStringLiteral("(no ramfs mounted: %1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const QString path = folder + "/dosis.caf";
+        if (!DamagedFiles::MakeFile(path, "viejo") || ::chmod(QFile::encodeName(path).constData(), 0640) != 0)
+            return QStringLiteral("(no old file)");
+        if (ExtendedAccess::give(path))
+            return QStringLiteral("(ramfs took an ACL)");
+        const mode_t previous = ::umask(022);
+        const bool written = fw::AtomicFile::write(path, "nuevo");
+        ::umask(previous);
+        return (written ? "written: " : "not written: ") + ExtendedAccess::state(path) + "; " + contents(path);
+    });
+    if (result.startsWith("(no ramfs mounted"))
+        GTEST_SKIP() << result.toStdString();
+    EXPECT_EQ(result, "written: mode 0640; acl (no ACL: " + qt_error_string(EOPNOTSUPP) + "); attributes none; nuevo");
+}
+
+TEST(AtomicFileTest, AFileTheUserMayWriteButNotReadKeepsItsAclThoughNotTheAttributesHeMayNotRead)
+{
+    const OrdinaryUser user;
+    if (!user.available())
+        GTEST_SKIP() << user.whyNot().toStdString();
+    QTemporaryDir dir;
+    if (const QString why = ExtendedAccess::whyNot(dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath("dosis.caf");
+    ASSERT_TRUE(DamagedFiles::MakeFile(path, "viejo"));
+    ASSERT_TRUE(ExtendedAccess::give(path));
+    ASSERT_TRUE(FileOwners::give(path, user.uid(), user.gid(), 0640));
+    const char* acl = "u::-w-,g::---,g:nogroup:-w-,m::-w-,o::---";
+    ASSERT_TRUE(ExtendedAccess::setAcl(path, acl));
+    const QString result = user.run([&] { return QString(fw::AtomicFile::write(path, "nuevo") ? "written" : "refused"); });
+    EXPECT_EQ(result, "written");
+    EXPECT_EQ(ExtendedAccess::state(path), "mode 0220; acl " + QString(acl) + "; attributes none");
+}
+
+TEST(AtomicFileTest, AFileInAFolderDeeperThanAPathCanNameIsWrittenAndReplacedByAnyName)
+{
+    QTemporaryDir dir;
+    const DeepFolder deep(dir.path());
+    ASSERT_TRUE(deep.made()) << deep.whyNot().toStdString();
+    ASSERT_GT(QFile::encodeName(deep.path()).size(), PATH_MAX);
+    ASSERT_TRUE(deep.write("real.caf", "viejo"));
+    ASSERT_TRUE(deep.link("enlace.caf", "real.caf"));
+    // By names relative to the folder, as a program started in it has them.
+    const QString result = ChildProcess::run([&] {
+        if (!deep.enter())
+            return QStringLiteral("(not entered)");
+        QStringList written;
+        for (const QString& name : {QString("dosis.caf"), QString("dosis.caf"), QString("enlace.caf"),
+                                    "../" + DeepFolder::lastName() + "/otra.caf", "./../" + DeepFolder::lastName() + "/otra.caf"})
+            written << name + (fw::AtomicFile::write(name, name.toUtf8()) ? ": written" : ": refused");
+        return written.join(", ");
+    });
+    const QString folder = "../" + DeepFolder::lastName();
+    EXPECT_EQ(result, "dosis.caf: written, dosis.caf: written, enlace.caf: written, " + folder + "/otra.caf: written, ./" + folder
+                          + "/otra.caf: written");
+    // And by its whole name, longer than a path the system takes.
+    EXPECT_TRUE(fw::AtomicFile::write(deep.path() + "/entero.caf", "entero"));
+    EXPECT_TRUE(fw::AtomicFile::write(deep.path() + "/entero.caf", "entero otra vez"));
+    EXPECT_EQ(deep.names(), (QStringList{"dosis.caf", "enlace.caf", "entero.caf", "otra.caf", "real.caf"}));
+    EXPECT_EQ(deep.contents("dosis.caf"), "dosis.caf");
+    EXPECT_EQ(deep.contents("real.caf"), "enlace.caf");
+    EXPECT_EQ(deep.contents("otra.caf"), "./" + folder.toUtf8() + "/otra.caf");
+    EXPECT_EQ(deep.contents("entero.caf"), "entero otra vez");
+}
+
+TEST(AtomicFileTest, AnotherUsersLinkInAStickyFolderOpenToAllIsFollowedOnlyAsTheSystemFollowsIt)
+{
+    if (!FileOwners::mayGiveAway())
+        GTEST_SKIP() << "only root may make links of another owner";
+    // Where the system is told to follow every link (fs.protected_symlinks 0), all are written.
+    QFile setting("/proc/sys/fs/protected_symlinks");
+    const bool protectedLinks = !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "0";
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        bool written;
+    };
+    const Case cases[] = {
+        {"another user's link in root's folder", FileOwners::OtherUser, 0, false},
+        {"root's own link", 0, FileOwners::OtherUser, true},
+        {"the folder owner's link", FileOwners::OtherUser, FileOwners::OtherUser, true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("victima.caf");
+        const QString link = dir.filePath("tmp/dosis.caf");
+        ASSERT_TRUE(DamagedFiles::MakeFile(target, "viejo"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("tmp"));
+        ASSERT_TRUE(FileOwners::give(dir.filePath("tmp"), c.folderOwner, 0, 01777)) << c.what;
+        ASSERT_TRUE(QFile::link("../victima.caf", link)) << c.what;
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), c.linkOwner, 0), 0) << c.what;
+        const bool written = c.written || !protectedLinks;
+        // The system's own answer.
+        const int opened = ::open(QFile::encodeName(link).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(opened >= 0, written) << c.what;
+        if (opened >= 0)
+            ::close(opened);
+        EXPECT_EQ(fw::AtomicFile::write(link, "nuevo"), written) << c.what;
+        EXPECT_EQ(contents(target), written ? "nuevo" : "viejo") << c.what;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.what;
     }
 }

@@ -2,6 +2,8 @@
 #include "tests/db/QtPrinters.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/ProtectedTargets.h"
+#include "tests/support/StatusRefused.h"
 #include "tests/support/SyncProbe.h"
 #include "tests/support/UnnamedFilesRefused.h"
 
@@ -134,4 +136,38 @@ TEST(ReplacementFileTest, WithoutProcTheNewFileIsNamedFromTheStart)
     EXPECT_EQ(result, "written");
     EXPECT_EQ(contents(path), "nuevo");
     EXPECT_EQ(namesIn(dir.path()), QStringList{"dosis.caf"});
+}
+
+TEST(ReplacementFileTest, ATargetWhoseStatusCannotBeReadIsRefusedNamingItAndNeverTakenForANewFile)
+{
+    struct Case {
+        const char* what;
+        int error;
+        bool oldFile;
+    };
+    const Case cases[] = {
+        {"a failing disk, over an old file", EIO, true},
+        {"a failing disk, where the name may be new", EIO, false},
+        {"no right to search the folder, over an old file", EACCES, true},
+        {"no right to search the folder, where the name may be new", EACCES, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dosis.caf");
+        if (c.oldFile) {
+            ASSERT_TRUE(DamagedFiles::MakeFile(path, "viejo")) << c.what;
+        }
+        const QString before = ProtectedTargets::state(path);
+        fw::ReplacementFile file(path);
+        {
+            const StatusRefused refused("dosis.caf", c.error);
+            const SyncProbe probe;
+            EXPECT_FALSE(file.open()) << c.what;
+            EXPECT_GT(refused.refused(), 0) << c.what;
+            EXPECT_EQ(probe.syncs().size(), 0) << c.what << ": " << probe.describe().toStdString();
+        }
+        EXPECT_EQ(file.errorString(), qt_error_string(c.error) + " (" + QDir::toNativeSeparators(path) + ")") << c.what;
+        EXPECT_EQ(ProtectedTargets::state(path), before) << c.what;
+        EXPECT_EQ(namesIn(dir.path()), c.oldFile ? QStringList{"dosis.caf"} : QStringList()) << c.what;
+    }
 }

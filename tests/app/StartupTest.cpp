@@ -117,7 +117,7 @@ protected:
     COrmiApp* started = nullptr;
     // What the print system lists.
     PrinterList printers{{"Oficina", "Planta 2"}, "Oficina"};
-    StartPlatform::Mode platform = StartPlatform::Mode::Windows;
+    StartPlatform platform;
 };
 
 } // namespace
@@ -405,16 +405,28 @@ TEST_F(StartupTest, APrintOnAListedPrinterPrintsThere)
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 2);
 }
 
-TEST_F(StartupTest, WithoutADisplayTheEditorSaysWhatToSetAndEndsBeforeAnythingElse)
+TEST_F(StartupTest, WithoutADisplayItCanReachTheEditorSaysSoAndEndsBeforeAnythingElse)
 {
-    platform = StartPlatform::Mode::NoDisplay;
-    auto ormi = makeApp({writeDocument("otro.caf", 8)});
-    EXPECT_FALSE(ormi->InitInstance());
-    EXPECT_EQ(ormi->ExitCode(), 1);
-    EXPECT_EQ(app.messages().texts(),
-              QStringList{"No hay ninguna pantalla en la que mostrar el editor. Indique un servidor X en DISPLAY, o "
-                          "arránquelo sin ventana con QT_QPA_PLATFORM=offscreen."});
-    EXPECT_EQ(ormi->frame(), nullptr);
-    EXPECT_EQ(cfg.object().GetModel(), 0) << "no catalogue loaded";
-    EXPECT_FALSE(seen.probed);
+    const struct {
+        StartPlatform platform;
+        QString message;
+    } cases[] = {
+        {{StartPlatform::Mode::NoDisplay, "offscreen", {}},
+         "No hay ninguna pantalla en la que mostrar el editor. Indique un servidor X en DISPLAY, o arránquelo sin "
+         "ventana con QT_QPA_PLATFORM=offscreen."},
+        {{StartPlatform::Mode::DisplayUnreachable, "offscreen", "DISPLAY=:99"},
+         "No se puede mostrar el editor en la pantalla indicada (DISPLAY=:99): no responde o no existe. Indique en "
+         "DISPLAY un servidor X que responda, o arránquelo sin ventana con QT_QPA_PLATFORM=offscreen."},
+    };
+    for (const auto& c : cases) {
+        app.messages().clear();
+        platform = c.platform;
+        auto ormi = makeApp({writeDocument("otro.caf", 8)});
+        EXPECT_FALSE(ormi->InitInstance());
+        EXPECT_EQ(ormi->ExitCode(), 1);
+        EXPECT_EQ(app.messages().texts(), QStringList{c.message});
+        EXPECT_EQ(ormi->frame(), nullptr);
+        EXPECT_EQ(cfg.object().GetModel(), 0) << "no catalogue loaded";
+        EXPECT_FALSE(seen.probed);
+    }
 }

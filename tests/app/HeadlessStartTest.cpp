@@ -6,6 +6,8 @@
 #include "app/DocumentFile.h"
 #include "app/SetupT38A.h"
 #include "fw/ProgramWide.h"
+#include "tests/db/QtPrinters.h"
+#include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>
@@ -287,4 +289,81 @@ TEST_F(HeadlessStartTest, TheEditorOnTheOffscreenPlatformWritesItsMessagesAsLine
     EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
     EXPECT_EQ(programLines(ended.errors), QStringList{"ormi: Formato de archivo inesperado."})
         << ended.errors.toStdString();
+}
+
+// The print system: a CUPS server of the test's own, its printers stopped so that every job
+// it takes stays in its queue.
+class HeadlessPrintTest : public HeadlessStartTest {
+protected:
+    using Printer = PrivateCupsServer::Printer;
+
+    static QStringList jobsSeen(const PrivateCupsServer& server)
+    {
+        QStringList seen;
+        for (const PrivateCupsServer::Job& job : server.jobs())
+            seen << job.printer + ": " + job.name + " (" + job.attributes.value("job-state") + ")";
+        return seen;
+    }
+
+    Ended print(const PrivateCupsServer& server, const QStringList& arguments)
+    {
+        return run(arguments, {"CUPS_SERVER=" + server.socketPath()});
+    }
+};
+
+TEST_F(HeadlessPrintTest, APrintGoesToThePrinterNamedOrTheDefaultOneAsAJobNamedAfterTheDocument)
+{
+    const PrivateCupsServer server({Printer{"Oficina", true, true}, Printer{"Planta2"}});
+    if (!server.unavailable().isEmpty())
+        GTEST_SKIP() << server.unavailable().toStdString();
+    Ended ended = print(server, {"/pt", "bueno.caf", "Planta2"});
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors.toStdString();
+    EXPECT_EQ(programLines(ended.errors), QStringList()) << ended.errors.toStdString();
+    EXPECT_EQ(jobsSeen(server), QStringList{"Planta2: bueno.caf (pending)"}) << server.log().toStdString();
+
+    ended = print(server, {"/p", home.filePath("bueno.caf")});
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors.toStdString();
+    EXPECT_EQ(jobsSeen(server), QStringList({"Planta2: bueno.caf (pending)", "Oficina: bueno.caf (pending)"}));
+    const QList<PrivateCupsServer::Job> jobs = server.jobs();
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs.at(1).attributes.value("document-format"), "application/pdf");
+}
+
+TEST_F(HeadlessPrintTest, APrinterThatDoesNotAcceptJobsIsNamedAndNothingIsSent)
+{
+    const PrivateCupsServer server({Printer{"Oficina", true, true}, Printer{"Cerrada", false}});
+    if (!server.unavailable().isEmpty())
+        GTEST_SKIP() << server.unavailable().toStdString();
+    const Ended ended = print(server, {"/pt", "bueno.caf", "Cerrada"});
+    EXPECT_TRUE(ended.inTime);
+    EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
+    EXPECT_EQ(programLines(ended.errors), QStringList{"ormi: La impresora Cerrada no acepta trabajos."})
+        << ended.errors.toStdString();
+    EXPECT_EQ(jobsSeen(server), QStringList());
+
+    const PrivateCupsServer closedDefault({Printer{"Cerrada", false, true}});
+    if (!closedDefault.unavailable().isEmpty())
+        GTEST_SKIP() << closedDefault.unavailable().toStdString();
+    const Ended byDefault = print(closedDefault, {"/p", "bueno.caf"});
+    EXPECT_EQ(byDefault.exitCode, 1) << byDefault.errors.toStdString();
+    EXPECT_EQ(programLines(byDefault.errors), QStringList{"ormi: La impresora Cerrada no acepta trabajos."})
+        << byDefault.errors.toStdString();
+    EXPECT_EQ(jobsSeen(closedDefault), QStringList());
+}
+
+// A printer that says it accepts jobs, on a server that then refuses the document (too large
+// for it): not printed, and said so with the server's reason.
+TEST_F(HeadlessPrintTest, AJobThePrintSystemDoesNotTakeCountsAsNotPrinted)
+{
+    const PrivateCupsServer server({Printer{"Oficina", true, true}}, {"LimitRequestBody 2048"});
+    if (!server.unavailable().isEmpty())
+        GTEST_SKIP() << server.unavailable().toStdString();
+    const Ended ended = print(server, {"/pt", "bueno.caf", "Oficina"});
+    EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
+    const QStringList lines = programLines(ended.errors);
+    ASSERT_EQ(lines.size(), 1) << ended.errors.toStdString();
+    EXPECT_TRUE(lines.first().startsWith("ormi: La impresora Oficina no ha aceptado el trabajo: "))
+        << lines.first().toStdString();
+    for (const QString& job : jobsSeen(server))
+        EXPECT_FALSE(job.endsWith("(pending)")) << job.toStdString();
 }

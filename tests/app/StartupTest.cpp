@@ -116,7 +116,7 @@ protected:
     SeenAtProbe seen;
     COrmiApp* started = nullptr;
     // What the print system lists.
-    PrinterList printers{{"Oficina", "Planta 2"}, "Oficina"};
+    PrinterList printers{{"Oficina", "Planta 2"}, "Oficina", {}};
     StartPlatform platform;
 };
 
@@ -355,11 +355,13 @@ TEST_F(StartupTest, ARecentFileOrAFileChosenToOpenThatIsAFifoIsReportedAndNeverW
     EXPECT_TRUE(ormi->frame()->isVisible());
 }
 
-TEST_F(StartupTest, APrintOnAPrinterThePrintSystemDoesNotListIsRefusedBeforeAnythingIsPrinted)
+TEST_F(StartupTest, APrintOnAPrinterThePrintSystemDoesNotListOrThatRefusesJobsIsRefusedBeforeAnythingIsPrinted)
 {
     const QString path = writeLongDocument("imprimir.caf");
-    const QString usage =
-        "Para imprimir hace falta el nombre del archivo: ormi /p archivo.caf, u ormi /pt archivo.caf impresora.";
+    const QString needsPrinter =
+        "Para imprimir con /pt hace falta el nombre de la impresora: ormi /pt archivo.caf impresora.";
+    const PrinterList closed{{"Oficina", "Planta 2"}, "Oficina", {"Planta 2"}};
+    const PrinterList defaultClosed{{"Oficina", "Planta 2"}, "Oficina", {"Oficina"}};
     const struct {
         QStringList arguments;
         PrinterList listed;
@@ -370,9 +372,12 @@ TEST_F(StartupTest, APrintOnAPrinterThePrintSystemDoesNotListIsRefusedBeforeAnyt
         {{"/pt", path, "oficina"}, printers, "No se encuentra la impresora oficina."},
         {{"/pt", path, "Oficina"}, {}, "No se encuentra la impresora Oficina."},
         {{"/p", path}, {}, "No hay ninguna impresora predeterminada."},
-        {{"/p", path}, {{"Oficina"}, ""}, "No hay ninguna impresora predeterminada."},
-        {{"/pt", path}, printers, usage},
-        {{"/pt", path, ""}, printers, usage},
+        {{"/p", path}, {{"Oficina"}, "", {}}, "No hay ninguna impresora predeterminada."},
+        {{"/pt", path}, printers, needsPrinter},
+        {{"/pt", path, ""}, printers, needsPrinter},
+        // Listed, but not accepting jobs (cupsreject).
+        {{"/pt", path, "Planta 2"}, closed, "La impresora Planta 2 no acepta trabajos."},
+        {{"/p", path}, defaultClosed, "La impresora Oficina no acepta trabajos."},
     };
     for (const auto& c : cases) {
         const std::string line = c.arguments.join(' ').toStdString();

@@ -178,7 +178,11 @@ protected:
         doc.SetTitle("imprimir.caf");
         addDevices(30);
     }
-    ~ViewPrintingCupsTest() override { cupsSetServer(nullptr); }
+    ~ViewPrintingCupsTest() override
+    {
+        qputenv("CUPS_SERVER", noServer);
+        cupsSetServer(nullptr);
+    }
 
     void SetUp() override
     {
@@ -194,6 +198,8 @@ protected:
         return seen;
     }
 
+    // The one the test home names, which nobody serves.
+    const QByteArray noServer = qgetenv("CUPS_SERVER");
     PrivateCupsServer server{{Printer{"Oficina", true, true}, Printer{"Planta2"}, Printer{"Cerrada", false}}};
     ScriptedPrintDialogs dialogs;
 };

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -50,6 +51,8 @@ void writeAll(int fd, const QByteArray& bytes)
         ::dup2(quiet, STDERR_FILENO);
     }
     qInstallMessageHandler(endOnFatal);
+    // The desktop's session manager is not to see a client come and go.
+    ::unsetenv("SESSION_MANAGER");
     int count = argc;
     QGuiApplication started(count, argv);
     writeAll(answer, QGuiApplication::platformName().toUtf8() + '\n');

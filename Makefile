@@ -3,10 +3,13 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps test-deps configure build run test bench clean
 
 deps:
 	@sh tools/install-deps
+
+test-deps:
+	@sh tools/install-deps --tests
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
@@ -17,7 +20,7 @@ build: configure
 run: build
 	@sh tools/run-editor $(BUILD)/bin/ormi
 
-test: build
+test: test-deps build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Speed targets; not part of the test run.

@@ -6,6 +6,7 @@
 #include "app/COrmiDoc.h"
 #include "app/CafDocument.h"
 #include "app/CommandIds.h"
+#include "app/PlatformProbe.h"
 #include "fw/Application.h"
 #include "fw/ButtonMarginStyle.h"
 #include "fw/DocTemplateStrings.h"
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPrinter>
 
 #include <clocale>
@@ -80,19 +82,32 @@ struct COrmiApp::Owned {
     fw::Application application;
 };
 
-StartPlatform COrmiApp::PreparePlatform(int argc, char* argv[])
+StartPlatform COrmiApp::PreparePlatform(int& argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const StartPlatform platform = StartPlatform::choose(QProcessEnvironment::systemEnvironment(), arguments);
-    if (!platform.forcedPlatform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform.forcedPlatform);
+    const StartPlatform platform = StartPlatform::choose(QProcessEnvironment::systemEnvironment(), arguments,
+                                                         [&] { return PlatformProbe::run(argc, argv); });
+    if (platform.forcedPlatform.isEmpty())
+        return platform;
+    qputenv("QT_QPA_PLATFORM", platform.forcedPlatform);
+    // Qt's own option would win over the environment.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if ((argument == "-platform" || argument == "--platform") && i + 1 < argc)
+            ++i;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
     return platform;
 }
 
-COrmiApp::COrmiApp(StartPlatform::Mode platform)
-    : COrmiApp(std::make_unique<Owned>(platform == StartPlatform::Mode::Windows), nullptr,
+COrmiApp::COrmiApp(const StartPlatform& platform)
+    : COrmiApp(std::make_unique<Owned>(StartPlatform::showsWindows(QGuiApplication::platformName())), nullptr,
                Options{.arguments = QCoreApplication::arguments().mid(1),
                        .internalFile = QStringLiteral(ORMI_INTERNAL_FILE),
                        .platform = platform})
@@ -130,10 +145,13 @@ bool COrmiApp::InitInstance()
     // Before any window: every button takes its width from its text in the chosen language.
     fw::ButtonMarginStyle::install();
     LoadLanguageDll();
-    if (m_options.platform == StartPlatform::Mode::NoDisplay) {
+    if (m_options.platform.mode != StartPlatform::Mode::Start) {
         // Said in the user's language; nothing else of the start is done.
-        fw::MessageBoxes::box(m_application->strings().text(NoDisplayText), fw::MessageButtons::Ok,
-                              fw::MessageIcon::Stop);
+        const fw::StringTable& strings = m_application->strings();
+        fw::MessageBoxes::box(m_options.platform.mode == StartPlatform::Mode::NoDisplay
+                                  ? strings.text(NoDisplayText)
+                                  : strings.format(DisplayUnreachableText, {m_options.platform.display}),
+                              fw::MessageButtons::Ok, fw::MessageIcon::Stop);
         return false;
     }
     m_recentFiles = std::make_unique<fw::RecentFileList>(m_application->profile(), RecentFileCount);

@@ -49,9 +49,9 @@ class WidgetMessageSink;
 // and the splash, and decides the internal mode for the run. It installs the program's real
 // seams: file names are asked with the file dialog, the document opens the real machine-model
 // dialog (listing prototypes in the internal mode), commands that replace the document ask
-// the template's question about unsaved changes. Without a display it prints the command
-// line's document with every message a line on standard error, and refuses to start the
-// editor. Program-wide while it lives.
+// the template's question about unsaved changes. On a platform that shows nothing every
+// message is a line on standard error; without a display it can reach it prints the command
+// line's document so, and refuses to start the editor. Program-wide while it lives.
 class COrmiApp {
 public:
     static constexpr int DocTemplateId = 204;
@@ -64,6 +64,8 @@ public:
     static constexpr int CatalogueNotLoadedText = 20700;
     // "No hay ninguna pantalla en la que mostrar el editor. ..."
     static constexpr int NoDisplayText = 20710;
+    // "No se puede mostrar el editor en la pantalla indicada (%s): ..."
+    static constexpr int DisplayUnreachableText = 20711;
     // The model whose catalogue start-up loads.
     static constexpr int StartModel = 1;
     // The name that starts each message line on standard error.
@@ -81,18 +83,19 @@ public:
         QPrinter* printer = nullptr;
         // What the print system lists, asked when the command line prints.
         std::function<PrinterList()> printers = PrinterList::query;
-        // NoDisplay ends the start with its message.
-        StartPlatform::Mode platform = StartPlatform::Mode::Windows;
+        // A mode other than Start ends the start with its message.
+        StartPlatform platform;
     };
 
-    // Chooses the platform from the environment and the command line, and sets it where it
-    // must be forced; called before the application object exists.
-    static StartPlatform PreparePlatform(int argc, char* argv[]);
+    // Chooses the platform from the environment and the command line, trying the display
+    // given in a child process, and forces it where it must be (Qt's "-platform" option is
+    // then taken out of the arguments); called before the application object exists.
+    static StartPlatform PreparePlatform(int& argc, char* argv[]);
 
     // The program's: the user's profile, the built-in texts, the process's command line and
-    // the internal file the build names; real message boxes, or with a platform that shows
-    // nothing (StartPlatform::Mode other than Windows) lines on standard error.
-    explicit COrmiApp(StartPlatform::Mode platform = StartPlatform::Mode::Windows);
+    // the internal file the build names; real message boxes, or on a platform that shows
+    // nothing (offscreen, minimal) lines on standard error.
+    explicit COrmiApp(const StartPlatform& platform);
     // On a framework application of the caller's (a test's profile, texts and boxes).
     COrmiApp(fw::Application& application, Options options);
     ~COrmiApp();

@@ -144,9 +144,13 @@ SingleDocTemplate::ShellResult SingleDocTemplate::ProcessShellCommand(const Comm
         NewDocument();
         return ShellResult::Run;
     }
-    // "/pt" names its printer: without one it would print on another.
-    if (info.fileName.isEmpty() || (info.shellCommand == Command::FilePrintTo && info.printerName.isEmpty())) {
+    if (info.fileName.isEmpty()) {
         MessageBoxes::box(text(PrintNeedsFileText), MessageButtons::Ok, MessageIcon::Warning);
+        return ShellResult::Failed;
+    }
+    // "/pt" names its printer: without one it would print on another.
+    if (info.shellCommand == Command::FilePrintTo && info.printerName.isEmpty()) {
+        MessageBoxes::box(text(PrintNeedsPrinterText), MessageButtons::Ok, MessageIcon::Warning);
         return ShellResult::Failed;
     }
     if (!OpenDocumentFile(info.fileName))

@@ -43,9 +43,10 @@ public:
     // Captions of the file dialogs: "Abrir", "Guardar como".
     static constexpr int OpenCaptionText = 61830;
     static constexpr int SaveAsCaptionText = 61831;
-    // "Para imprimir hace falta el nombre del archivo: ..." ("/p" or "/pt" without a file, "/pt"
-    // without a printer).
+    // "Para imprimir hace falta el nombre del archivo: ..." ("/p" or "/pt" without a file).
     static constexpr int PrintNeedsFileText = 22800;
+    // "Para imprimir con /pt hace falta el nombre de la impresora: ..."
+    static constexpr int PrintNeedsPrinterText = 22801;
 
     // Prints the open document without a dialog on the named printer (empty: the default
     // one); false when it did not print.
@@ -80,7 +81,7 @@ public:
     void NewDocument();
     // New document, open or print the command line's file. Printing ends the program (Done)
     // whether or not it printed (Failed); a print without a file, or "/pt" without a printer,
-    // says what it needs.
+    // says what is missing.
     ShellResult ProcessShellCommand(const CommandLineInfo& info);
 
     // "<title> - <window title>".

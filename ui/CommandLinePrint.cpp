@@ -17,19 +17,18 @@ bool CommandLinePrint::Run(const QString& printerName)
 {
     const PrinterList listed = m_printers();
     const fw::StringTable& strings = fw::Application::get().strings();
-    if (printerName.isEmpty()) {
-        if (listed.defaultName.isEmpty()) {
-            fw::MessageBoxes::box(strings.text(NoDefaultPrinterText), fw::MessageButtons::Ok, fw::MessageIcon::Warning);
-            return false;
-        }
-    } else {
-        // Exactly as listed: Qt takes no other spelling and would keep the printer it had.
-        if (!listed.names.contains(printerName)) {
-            fw::MessageBoxes::box(strings.format(UnknownPrinterText, {printerName}), fw::MessageButtons::Ok,
-                                  fw::MessageIcon::Warning);
-            return false;
-        }
-        m_printer.setPrinterName(printerName);
-    }
+    const auto refuse = [](const QString& message) {
+        fw::MessageBoxes::box(message, fw::MessageButtons::Ok, fw::MessageIcon::Warning);
+        return false;
+    };
+    if (printerName.isEmpty() && listed.defaultName.isEmpty())
+        return refuse(strings.text(NoDefaultPrinterText));
+    // Exactly as listed: Qt takes no other spelling and would keep the printer it had.
+    if (!printerName.isEmpty() && !listed.names.contains(printerName))
+        return refuse(strings.format(UnknownPrinterText, {printerName}));
+    const QString chosen = printerName.isEmpty() ? listed.defaultName : printerName;
+    if (!listed.accepts(chosen))
+        return refuse(strings.format(PrinterRefusesJobsText, {chosen}));
+    m_printer.setPrinterName(chosen);
     return m_printing.OnFilePrintDirect();
 }

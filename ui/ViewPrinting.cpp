@@ -6,11 +6,13 @@
 #include "fw/MessageBoxes.h"
 #include "fw/WaitUi.h"
 #include "ui/COrmiView.h"
+#include "ui/CupsPrintJob.h"
 #include "ui/PainterCanvas.h"
 #include "ui/PrintDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -34,6 +36,14 @@ void showTwoPages(QPrintPreviewDialog& preview)
     }
     if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
         pages->setViewMode(QPrintPreviewWidget::FacingPagesView);
+}
+
+// The preview draws through a paint engine of its own on the printer it shows; its Print
+// button draws on the printer itself.
+bool drawsPreview(QPrinter& printer)
+{
+    const QPaintEngine* engine = printer.paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
 }
 
 } // namespace
@@ -118,10 +128,52 @@ void ViewPrinting::MeasurePrinter(const QPrinter& printer, CPrintInfo& info)
 
 bool ViewPrinting::printPages(QPrinter& printer, CPrintInfo& info)
 {
+    // The job's name in the print system, and the PDF file's title.
+    if (!printer.paintingActive())
+        printer.setDocName(m_view.GetDocument() ? m_view.GetDocument()->GetTitle() : QString());
+    if (CupsPrintJob::isPrintSystemPrinter(printer) && !drawsPreview(printer))
+        return sendPages(printer, info);
+    return drawPages(printer, info);
+}
+
+bool ViewPrinting::sendPages(const QPrinter& printer, CPrintInfo& info)
+{
+    const fw::StringTable& strings = fw::Application::get().strings();
+    const QString name = printer.printerName();
+    switch (CupsPrintJob::printerState(name)) {
+    case CupsPrintJob::PrinterState::Accepting:
+        break;
+    case CupsPrintJob::PrinterState::Refusing:
+        warn(strings.format(PrinterRefusesJobsText, {name}));
+        return false;
+    case CupsPrintJob::PrinterState::Missing:
+        warn(strings.format(UnknownPrinterText, {name}));
+        return false;
+    }
+    CupsPrintJob job(printer);
+    if (!job.pages()) {
+        warn(strings.text(PrintFailedText));
+        return false;
+    }
+    if (!drawPages(*job.pages(), info))
+        return false;
+    const CupsPrintJob::Sent sent = job.send();
+    if (sent.jobId > 0)
+        return true;
+    warn(strings.format(JobNotTakenText, {name, sent.reason}));
+    return false;
+}
+
+void ViewPrinting::warn(const QString& message)
+{
+    fw::MessageBoxes::box(message, fw::MessageButtons::Ok, fw::MessageIcon::Warning);
+}
+
+bool ViewPrinting::drawPages(QPrinter& printer, CPrintInfo& info)
+{
     QPainter painter;
     if (!painter.begin(&printer)) {
-        fw::MessageBoxes::box(fw::Application::get().strings().text(PrintFailedText), fw::MessageButtons::Ok,
-                              fw::MessageIcon::Warning);
+        warn(fw::Application::get().strings().text(PrintFailedText));
         return false;
     }
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -143,5 +195,10 @@ bool ViewPrinting::printPages(QPrinter& printer, CPrintInfo& info)
     }
     PainterCanvas dc = canvas();
     m_view.OnEndPrinting(dc, info);
-    return painter.end();
+    // A file that could not be written whole.
+    if (!painter.end()) {
+        warn(fw::Application::get().strings().text(PrintFailedText));
+        return false;
+    }
+    return true;
 }

@@ -1,10 +1,13 @@
-// The built program started where there is no display (a server, a terminal, a cron job): a
-// child process without DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM, in a home of its own.
+// The built program started where there is no display (a server, a terminal, a cron job), or
+// where the one set cannot be reached (a stale DISPLAY, a platform without its server): a
+// child process in a home of its own.
 #include "app/CCfg.h"
 #include "app/COrmiDoc.h"
 #include "app/DocumentFile.h"
 #include "app/SetupT38A.h"
 #include "fw/ProgramWide.h"
+#include "tests/db/QtPrinters.h"
+#include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestApplication.h"
 
 #include <QDir>
@@ -14,10 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
-// Far more than a start takes, even under the sanitizers.
-constexpr int ChildLimitMs = 15000;
+// Far more than a start takes, even under the sanitizers, the display probe's limit included.
+constexpr int ChildLimitMs = 30000;
 
 struct Ended {
     bool inTime = false;
@@ -103,6 +111,47 @@ protected:
     QTemporaryDir home;
 };
 
+// An X display on the loopback (port 6000 + its number) that nobody serves: its port is held
+// by a socket that refuses connections, or takes them into its backlog and never answers.
+class LoopbackDisplay {
+public:
+    enum class Kind { Refuses, NeverAnswers };
+
+    explicit LoopbackDisplay(Kind kind)
+    {
+        for (int number = 150; number < 400 && m_socket < 0; ++number) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            // Bound without listening, the port is refused and no one else can take it.
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                && (kind == Kind::Refuses || ::listen(fd, 8) == 0)) {
+                m_socket = fd;
+                m_name = QStringLiteral("127.0.0.1:%1").arg(number);
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ~LoopbackDisplay()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    LoopbackDisplay(const LoopbackDisplay&) = delete;
+    LoopbackDisplay& operator=(const LoopbackDisplay&) = delete;
+
+    bool isValid() const { return !m_name.isEmpty(); }
+    // The DISPLAY value.
+    const QString& name() const { return m_name; }
+
+private:
+    int m_socket = -1;
+    QString m_name;
+};
+
 const char NoDisplay[] = "ormi: No hay ninguna pantalla en la que mostrar el editor. Indique un servidor X en "
                          "DISPLAY, o arránquelo sin ventana con QT_QPA_PLATFORM=offscreen.";
 
@@ -161,4 +210,160 @@ TEST_F(HeadlessStartTest, TheLinesAreInTheUsersLanguage)
               QStringList{"ormi: There is no display to show the editor on. Set DISPLAY to an X server, or start it "
                           "without a window with QT_QPA_PLATFORM=offscreen."})
         << ended.errors.toStdString();
+}
+
+TEST_F(HeadlessStartTest, APrintWhereTheDisplaySetCannotBeReachedRunsOffscreenWithLines)
+{
+    const LoopbackDisplay display(LoopbackDisplay::Kind::Refuses);
+    ASSERT_TRUE(display.isValid());
+    const QString noPrinter = "ormi: No hay ninguna impresora predeterminada.";
+    const QList<QStringList> environments = {
+        {"DISPLAY=" + display.name()},
+        {"WAYLAND_DISPLAY=wayland-ormi-test"},
+        {"QT_QPA_PLATFORM=xcb"},
+        {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.name()},
+        // Qt would start offscreen by itself; a box there would wait for ever.
+        {"QT_QPA_PLATFORM=xcb;offscreen"},
+        {"QT_QPA_PLATFORM=ninguna"},
+    };
+    for (const QStringList& environment : environments) {
+        for (const QStringList& arguments : QList<QStringList>{{"/p", "bueno.caf"}, {"/p", "roto.caf"}}) {
+            const std::string where = (environment.join(' ') + " ormi " + arguments.join(' ')).toStdString();
+            const Ended ended = run(arguments, environment);
+            EXPECT_TRUE(ended.inTime) << where << "\n" << ended.errors.toStdString();
+            EXPECT_EQ(ended.status, QProcess::NormalExit) << where << "\n" << ended.errors.toStdString();
+            EXPECT_EQ(ended.exitCode, 1) << where << "\n" << ended.errors.toStdString();
+            EXPECT_EQ(programLines(ended.errors),
+                      QStringList{arguments.at(1) == "bueno.caf" ? noPrinter : "ormi: Formato de archivo inesperado."})
+                << where << "\n" << ended.errors.toStdString();
+        }
+    }
+    // Qt's fatal messages are the probe's: no "Reinstalling the application" for the user.
+    const Ended ended = run({"/p", "bueno.caf"}, {"DISPLAY=" + display.name()});
+    EXPECT_FALSE(ended.errors.contains("platform plugin")) << ended.errors.toStdString();
+}
+
+TEST_F(HeadlessStartTest, ADisplayThatTakesTheConnectionButNeverAnswersHoldsAPrintOnlyForTheProbesLimit)
+{
+    const LoopbackDisplay display(LoopbackDisplay::Kind::NeverAnswers);
+    ASSERT_TRUE(display.isValid());
+    const Ended ended = run({"/pt", "bueno.caf", "Oficina"}, {"DISPLAY=" + display.name()});
+    EXPECT_TRUE(ended.inTime) << ended.errors.toStdString();
+    EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
+    EXPECT_EQ(programLines(ended.errors), QStringList{"ormi: No se encuentra la impresora Oficina."})
+        << ended.errors.toStdString();
+}
+
+TEST_F(HeadlessStartTest, TheEditorWhereTheDisplaySetCannotBeReachedNamesItAndEndsWithOne)
+{
+    const LoopbackDisplay display(LoopbackDisplay::Kind::Refuses);
+    ASSERT_TRUE(display.isValid());
+    const struct {
+        QStringList environment;
+        QString settings;
+    } cases[] = {
+        {{"DISPLAY=" + display.name()}, "DISPLAY=" + display.name()},
+        {{"WAYLAND_DISPLAY=wayland-ormi-test"}, "WAYLAND_DISPLAY=wayland-ormi-test"},
+        {{"QT_QPA_PLATFORM=xcb"}, "QT_QPA_PLATFORM=xcb"},
+        {{"QT_QPA_PLATFORM=xcb;offscreen"}, "QT_QPA_PLATFORM=xcb;offscreen"},
+        {{"QT_QPA_PLATFORM=ninguna"}, "QT_QPA_PLATFORM=ninguna"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.environment.join(' ').toStdString();
+        const Ended ended = run({"bueno.caf"}, c.environment);
+        EXPECT_TRUE(ended.inTime) << where;
+        EXPECT_EQ(ended.status, QProcess::NormalExit) << where << "\n" << ended.errors.toStdString();
+        EXPECT_EQ(ended.exitCode, 1) << where << "\n" << ended.errors.toStdString();
+        EXPECT_EQ(programLines(ended.errors),
+                  QStringList{"ormi: No se puede mostrar el editor en la pantalla indicada (" + c.settings +
+                              "): no responde o no existe. Indique en DISPLAY un servidor X que responda, o "
+                              "arránquelo sin ventana con QT_QPA_PLATFORM=offscreen."})
+            << where << "\n" << ended.errors.toStdString();
+    }
+}
+
+TEST_F(HeadlessStartTest, TheEditorOnTheOffscreenPlatformWritesItsMessagesAsLines)
+{
+    const Ended ended = run({"roto.caf"}, {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_TRUE(ended.inTime) << ended.errors.toStdString();
+    EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
+    EXPECT_EQ(programLines(ended.errors), QStringList{"ormi: Formato de archivo inesperado."})
+        << ended.errors.toStdString();
+}
+
+// The print system: a CUPS server of the test's own, its printers stopped so that every job
+// it takes stays in its queue.
+class HeadlessPrintTest : public HeadlessStartTest {
+protected:
+    using Printer = PrivateCupsServer::Printer;
+
+    static QStringList jobsSeen(const PrivateCupsServer& server)
+    {
+        QStringList seen;
+        for (const PrivateCupsServer::Job& job : server.jobs())
+            seen << job.printer + ": " + job.name + " (" + job.attributes.value("job-state") + ")";
+        return seen;
+    }
+
+    Ended print(const PrivateCupsServer& server, const QStringList& arguments)
+    {
+        return run(arguments, {"CUPS_SERVER=" + server.socketPath()});
+    }
+};
+
+TEST_F(HeadlessPrintTest, APrintGoesToThePrinterNamedOrTheDefaultOneAsAJobNamedAfterTheDocument)
+{
+    const PrivateCupsServer server({Printer{"Oficina", true, true}, Printer{"Planta2"}});
+    if (!server.unavailable().isEmpty())
+        GTEST_SKIP() << server.unavailable().toStdString();
+    Ended ended = print(server, {"/pt", "bueno.caf", "Planta2"});
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors.toStdString();
+    EXPECT_EQ(programLines(ended.errors), QStringList()) << ended.errors.toStdString();
+    EXPECT_EQ(jobsSeen(server), QStringList{"Planta2: bueno.caf (pending)"}) << server.log().toStdString();
+
+    ended = print(server, {"/p", home.filePath("bueno.caf")});
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors.toStdString();
+    EXPECT_EQ(jobsSeen(server), QStringList({"Planta2: bueno.caf (pending)", "Oficina: bueno.caf (pending)"}));
+    const QList<PrivateCupsServer::Job> jobs = server.jobs();
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs.at(1).attributes.value("document-format"), "application/pdf");
+}
+
+TEST_F(HeadlessPrintTest, APrinterThatDoesNotAcceptJobsIsNamedAndNothingIsSent)
+{
+    const PrivateCupsServer server({Printer{"Oficina", true, true}, Printer{"Cerrada", false}});
+    if (!server.unavailable().isEmpty())
+        GTEST_SKIP() << server.unavailable().toStdString();
+    const Ended ended = print(server, {"/pt", "bueno.caf", "Cerrada"});
+    EXPECT_TRUE(ended.inTime);
+    EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
+    EXPECT_EQ(programLines(ended.errors), QStringList{"ormi: La impresora Cerrada no acepta trabajos."})
+        << ended.errors.toStdString();
+    EXPECT_EQ(jobsSeen(server), QStringList());
+
+    const PrivateCupsServer closedDefault({Printer{"Cerrada", false, true}});
+    if (!closedDefault.unavailable().isEmpty())
+        GTEST_SKIP() << closedDefault.unavailable().toStdString();
+    const Ended byDefault = print(closedDefault, {"/p", "bueno.caf"});
+    EXPECT_EQ(byDefault.exitCode, 1) << byDefault.errors.toStdString();
+    EXPECT_EQ(programLines(byDefault.errors), QStringList{"ormi: La impresora Cerrada no acepta trabajos."})
+        << byDefault.errors.toStdString();
+    EXPECT_EQ(jobsSeen(closedDefault), QStringList());
+}
+
+// A printer that says it accepts jobs, on a server that then refuses the document (too large
+// for it): not printed, and said so with the server's reason.
+TEST_F(HeadlessPrintTest, AJobThePrintSystemDoesNotTakeCountsAsNotPrinted)
+{
+    const PrivateCupsServer server({Printer{"Oficina", true, true}}, {"LimitRequestBody 2048"});
+    if (!server.unavailable().isEmpty())
+        GTEST_SKIP() << server.unavailable().toStdString();
+    const Ended ended = print(server, {"/pt", "bueno.caf", "Oficina"});
+    EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
+    const QStringList lines = programLines(ended.errors);
+    ASSERT_EQ(lines.size(), 1) << ended.errors.toStdString();
+    EXPECT_TRUE(lines.first().startsWith("ormi: La impresora Oficina no ha aceptado el trabajo: "))
+        << lines.first().toStdString();
+    for (const QString& job : jobsSeen(server))
+        EXPECT_FALSE(job.endsWith("(pending)")) << job.toStdString();
 }

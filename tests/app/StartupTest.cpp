@@ -116,8 +116,8 @@ protected:
     SeenAtProbe seen;
     COrmiApp* started = nullptr;
     // What the print system lists.
-    PrinterList printers{{"Oficina", "Planta 2"}, "Oficina"};
-    StartPlatform::Mode platform = StartPlatform::Mode::Windows;
+    PrinterList printers{{"Oficina", "Planta 2"}, "Oficina", {}};
+    StartPlatform platform;
 };
 
 } // namespace
@@ -355,11 +355,13 @@ TEST_F(StartupTest, ARecentFileOrAFileChosenToOpenThatIsAFifoIsReportedAndNeverW
     EXPECT_TRUE(ormi->frame()->isVisible());
 }
 
-TEST_F(StartupTest, APrintOnAPrinterThePrintSystemDoesNotListIsRefusedBeforeAnythingIsPrinted)
+TEST_F(StartupTest, APrintOnAPrinterThePrintSystemDoesNotListOrThatRefusesJobsIsRefusedBeforeAnythingIsPrinted)
 {
     const QString path = writeLongDocument("imprimir.caf");
-    const QString usage =
-        "Para imprimir hace falta el nombre del archivo: ormi /p archivo.caf, u ormi /pt archivo.caf impresora.";
+    const QString needsPrinter =
+        "Para imprimir con /pt hace falta el nombre de la impresora: ormi /pt archivo.caf impresora.";
+    const PrinterList closed{{"Oficina", "Planta 2"}, "Oficina", {"Planta 2"}};
+    const PrinterList defaultClosed{{"Oficina", "Planta 2"}, "Oficina", {"Oficina"}};
     const struct {
         QStringList arguments;
         PrinterList listed;
@@ -370,9 +372,12 @@ TEST_F(StartupTest, APrintOnAPrinterThePrintSystemDoesNotListIsRefusedBeforeAnyt
         {{"/pt", path, "oficina"}, printers, "No se encuentra la impresora oficina."},
         {{"/pt", path, "Oficina"}, {}, "No se encuentra la impresora Oficina."},
         {{"/p", path}, {}, "No hay ninguna impresora predeterminada."},
-        {{"/p", path}, {{"Oficina"}, ""}, "No hay ninguna impresora predeterminada."},
-        {{"/pt", path}, printers, usage},
-        {{"/pt", path, ""}, printers, usage},
+        {{"/p", path}, {{"Oficina"}, "", {}}, "No hay ninguna impresora predeterminada."},
+        {{"/pt", path}, printers, needsPrinter},
+        {{"/pt", path, ""}, printers, needsPrinter},
+        // Listed, but not accepting jobs (cupsreject).
+        {{"/pt", path, "Planta 2"}, closed, "La impresora Planta 2 no acepta trabajos."},
+        {{"/p", path}, defaultClosed, "La impresora Oficina no acepta trabajos."},
     };
     for (const auto& c : cases) {
         const std::string line = c.arguments.join(' ').toStdString();
@@ -405,16 +410,28 @@ TEST_F(StartupTest, APrintOnAListedPrinterPrintsThere)
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 2);
 }
 
-TEST_F(StartupTest, WithoutADisplayTheEditorSaysWhatToSetAndEndsBeforeAnythingElse)
+TEST_F(StartupTest, WithoutADisplayItCanReachTheEditorSaysSoAndEndsBeforeAnythingElse)
 {
-    platform = StartPlatform::Mode::NoDisplay;
-    auto ormi = makeApp({writeDocument("otro.caf", 8)});
-    EXPECT_FALSE(ormi->InitInstance());
-    EXPECT_EQ(ormi->ExitCode(), 1);
-    EXPECT_EQ(app.messages().texts(),
-              QStringList{"No hay ninguna pantalla en la que mostrar el editor. Indique un servidor X en DISPLAY, o "
-                          "arránquelo sin ventana con QT_QPA_PLATFORM=offscreen."});
-    EXPECT_EQ(ormi->frame(), nullptr);
-    EXPECT_EQ(cfg.object().GetModel(), 0) << "no catalogue loaded";
-    EXPECT_FALSE(seen.probed);
+    const struct {
+        StartPlatform platform;
+        QString message;
+    } cases[] = {
+        {{StartPlatform::Mode::NoDisplay, "offscreen", {}},
+         "No hay ninguna pantalla en la que mostrar el editor. Indique un servidor X en DISPLAY, o arránquelo sin "
+         "ventana con QT_QPA_PLATFORM=offscreen."},
+        {{StartPlatform::Mode::DisplayUnreachable, "offscreen", "DISPLAY=:99"},
+         "No se puede mostrar el editor en la pantalla indicada (DISPLAY=:99): no responde o no existe. Indique en "
+         "DISPLAY un servidor X que responda, o arránquelo sin ventana con QT_QPA_PLATFORM=offscreen."},
+    };
+    for (const auto& c : cases) {
+        app.messages().clear();
+        platform = c.platform;
+        auto ormi = makeApp({writeDocument("otro.caf", 8)});
+        EXPECT_FALSE(ormi->InitInstance());
+        EXPECT_EQ(ormi->ExitCode(), 1);
+        EXPECT_EQ(app.messages().texts(), QStringList{c.message});
+        EXPECT_EQ(ormi->frame(), nullptr);
+        EXPECT_EQ(cfg.object().GetModel(), 0) << "no catalogue loaded";
+        EXPECT_FALSE(seen.probed);
+    }
 }

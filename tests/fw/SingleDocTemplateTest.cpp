@@ -234,7 +234,8 @@ TEST_F(DocTemplateTest, TheCommandLinesDocument)
         printed << printer;
         return printer != "rota";
     });
-    const QString usage = m_app.strings().text(fw::SingleDocTemplate::PrintNeedsFileText);
+    const QString needsFile = m_app.strings().text(fw::SingleDocTemplate::PrintNeedsFileText);
+    const QString needsPrinter = m_app.strings().text(fw::SingleDocTemplate::PrintNeedsPrinterText);
     const struct {
         QStringList arguments;
         Result result;
@@ -249,9 +250,11 @@ TEST_F(DocTemplateTest, TheCommandLinesDocument)
         {{"/pt", "/d/a.caf", "Oficina"}, Result::Done, {"open /d/a.caf"}, {"Oficina"}},
         {{"/pt", "/d/a.caf", "rota"}, Result::Failed, {"open /d/a.caf"}, {"rota"}},
         {{"/p", "/d/bad.caf"}, Result::Failed, {"open /d/bad.caf"}, {}},
-        // "/pt" without its printer would print on another one.
-        {{"/pt", "/d/a.caf"}, Result::Failed, {}, {}, {usage}},
-        {{"/pt", "/d/a.caf", ""}, Result::Failed, {}, {}, {usage}},
+        // "/pt" without its printer would print on another one: the printer is what is missing.
+        {{"/pt", "/d/a.caf"}, Result::Failed, {}, {}, {needsPrinter}},
+        {{"/pt", "/d/a.caf", ""}, Result::Failed, {}, {}, {needsPrinter}},
+        {{"/pt"}, Result::Failed, {}, {}, {needsFile}},
+        {{"/p"}, Result::Failed, {}, {}, {needsFile}},
     };
     m_doc.failing = QStringList{"/d/bad.caf"};
     for (const auto& c : cases) {

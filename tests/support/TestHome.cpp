@@ -12,6 +12,9 @@ TestHome::TestHome()
     makeFolder("home", "HOME");
     makeFolder("home/.config", "XDG_CONFIG_HOME");
     makeFolder("runtime", "XDG_RUNTIME_DIR");
+    // The print system asked is one nobody serves: no test prints on a printer of the machine.
+    if (!qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("no-print-server")))))
+        qFatal("cannot set CUPS_SERVER");
 }
 
 void TestHome::makeFolder(const char* name, const char* variable)

@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "tests/db/QtPrinters.h"
+#include "tests/support/PrivateCupsServer.h"
 #include "tests/ui/ViewFixture.h"
 #include "ui/PrintDialogs.h"
 #include "ui/ViewPrinting.h"
@@ -8,10 +9,13 @@
 #include <QAction>
 #include <QFile>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+
+#include <cups/cups.h>
 
 #include <climits>
 #include <functional>
@@ -156,4 +160,141 @@ TEST_F(ViewPrintingTest, APrinterThatCannotStartIsReported)
     printer.setOutputFileName(app.tempPath(QStringLiteral("missing/folder/print.pdf")));
     EXPECT_FALSE(printing.OnFilePrintDirect());
     EXPECT_EQ(app.messages().texts(), QStringList{"No se puede imprimir en la impresora elegida."});
+}
+
+namespace {
+
+// The view's printing on the printers of a CUPS server of the test's own: "Oficina" and
+// "Planta2" take jobs and keep them stopped in their queues, "Cerrada" accepts none.
+class ViewPrintingCupsTest : public ViewFixture {
+protected:
+    using Printer = PrivateCupsServer::Printer;
+
+    ViewPrintingCupsTest()
+    {
+        // This thread's requests, Qt's print support's included, go to the test's server.
+        qputenv("CUPS_SERVER", QFile::encodeName(server.socketPath()));
+        cupsSetServer(QFile::encodeName(server.socketPath()).constData());
+        doc.SetTitle("imprimir.caf");
+        addDevices(30);
+    }
+    ~ViewPrintingCupsTest() override
+    {
+        qputenv("CUPS_SERVER", noServer);
+        cupsSetServer(nullptr);
+    }
+
+    void SetUp() override
+    {
+        if (!server.unavailable().isEmpty())
+            GTEST_SKIP() << server.unavailable().toStdString();
+    }
+
+    QStringList jobsSeen() const
+    {
+        QStringList seen;
+        for (const PrivateCupsServer::Job& job : server.jobs())
+            seen << job.printer + ": " + job.name;
+        return seen;
+    }
+
+    // The one the test home names, which nobody serves.
+    const QByteArray noServer = qgetenv("CUPS_SERVER");
+    PrivateCupsServer server{{Printer{"Oficina", true, true}, Printer{"Planta2"}, Printer{"Cerrada", false}}};
+    ScriptedPrintDialogs dialogs;
+};
+
+} // namespace
+
+// The program sends the job itself, to learn whether it was taken; it must carry what Qt's
+// own backend sends for the same printer settings.
+TEST_F(ViewPrintingCupsTest, AJobCarriesWhatQtsOwnBackendSendsForTheSameSettings)
+{
+    const struct {
+        const char* what;
+        std::function<void(QPrinter&)> set;
+    } cases[] = {
+        {"as the printer starts", [](QPrinter&) {}},
+        {"landscape A5, two copies collated",
+         [](QPrinter& printer) {
+             printer.setPageSize(QPageSize(QPageSize::A5));
+             printer.setPageOrientation(QPageLayout::Landscape);
+             printer.setCopyCount(2);
+             printer.setCollateCopies(true);
+         }},
+        {"three copies uncollated, letter paper",
+         [](QPrinter& printer) {
+             printer.setPageSize(QPageSize(QPageSize::Letter));
+             printer.setCopyCount(3);
+             printer.setCollateCopies(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter byQt(QPrinter::HighResolution);
+        byQt.setPrinterName("Oficina");
+        ASSERT_EQ(byQt.outputFormat(), QPrinter::NativeFormat);
+        c.set(byQt);
+        byQt.setDocName("imprimir.caf");
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(&byQt));
+        painter.drawText(100, 100, "Qt");
+        ASSERT_TRUE(painter.end());
+
+        QPrinter byUs(QPrinter::HighResolution);
+        byUs.setPrinterName("Oficina");
+        c.set(byUs);
+        ViewPrinting printing(view, byUs, dialogs);
+        EXPECT_TRUE(printing.OnFilePrintDirect());
+        EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+
+        const QList<PrivateCupsServer::Job> jobs = server.jobs();
+        ASSERT_GE(jobs.size(), 2);
+        const PrivateCupsServer::Job& ours = jobs.at(jobs.size() - 1);
+        EXPECT_EQ(ours.name, "imprimir.caf");
+        EXPECT_EQ(ours.printer, "Oficina");
+        EXPECT_EQ(ours.attributes, jobs.at(jobs.size() - 2).attributes);
+    }
+}
+
+TEST_F(ViewPrintingCupsTest, APrinterChosenInTheDialogThatRefusesJobsIsNamedAndNothingIsSent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    ViewPrinting printing(view, printer, dialogs);
+    dialogs.choose = [](QPrinter& chosen, CPrintInfo& info) {
+        chosen.setPrinterName("Cerrada");
+        info.fromPage = 1;
+        info.toPage = INT_MAX;
+        return chosen.printerName() == "Cerrada";
+    };
+    EXPECT_FALSE(printing.OnFilePrint());
+    EXPECT_EQ(app.messages().texts(), QStringList{"La impresora Cerrada no acepta trabajos."});
+    EXPECT_EQ(jobsSeen(), QStringList());
+
+    app.messages().clear();
+    dialogs.choose = [](QPrinter& chosen, CPrintInfo& info) {
+        chosen.setPrinterName("Planta2");
+        info.fromPage = 1;
+        info.toPage = INT_MAX;
+        return true;
+    };
+    EXPECT_TRUE(printing.OnFilePrint());
+    EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+    EXPECT_EQ(jobsSeen(), QStringList{"Planta2: imprimir.caf"});
+}
+
+TEST_F(ViewPrintingCupsTest, APreviewSendsNothingAndItsPrintButtonSendsOneJob)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName("Planta2");
+    ViewPrinting printing(view, printer, dialogs);
+    const std::unique_ptr<QPrintPreviewDialog> preview = printing.CreatePreview();
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    pages->updatePreview();
+    EXPECT_EQ(pages->pageCount(), 2);
+    EXPECT_EQ(jobsSeen(), QStringList());
+    pages->print();
+    EXPECT_EQ(jobsSeen(), QStringList{"Planta2: imprimir.caf"});
+    EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
 }

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -333,6 +334,48 @@ TEST_F(WindowTextsTest, EveryButtonOfEveryDialogShowsItsTextWithAMarginOnEachSid
                 EXPECT_GE(button->width(), text + 2 * metrics.averageCharWidth()) << name << ": " << button->text().toStdString();
             }
         });
+    }
+}
+
+// Alt and a letter open the menu, or take the item, that the letter marks: a letter given twice
+// in one menu reaches only the first. The built-in Spanish texts keep the menu table's one repeat.
+TEST_F(WindowTextsTest, NoMenuGivesALetterTwiceInAnyLanguage)
+{
+    const auto repeats = [](const QList<QAction*>& actions) {
+        std::map<int, QStringList> byLetter;
+        for (const QAction* action : actions) {
+            const QKeySequence letter = QKeySequence::mnemonic(action->text());
+            if (!action->isSeparator() && !letter.isEmpty())
+                byLetter[letter[0].toCombined()] << action->text();
+        }
+        QStringList twice;
+        for (const auto& [letter, texts] : byLetter) {
+            if (texts.size() > 1)
+                twice << texts.join(" / ");
+        }
+        return twice;
+    };
+    for (const char* file : {"", "OrmiFran.lng", "OrmiEngl.lng", "OrmiPort.lng", "OrmiGerm.lng", "OrmiEng.lng"}) {
+        SCOPED_TRACE(file);
+        if (*file) {
+            ASSERT_TRUE(app.strings().loadLanguage(QStringLiteral(ORMI_LANGUAGE_DIR "/") + file));
+        }
+        CMainFrame frame;
+        std::map<QString, QStringList> found;
+        found["menu bar"] = repeats(frame.menuBar()->actions());
+        for (const QAction* popup : frame.menuBar()->actions())
+            found[popup->text()] = repeats(popup->menu()->actions());
+        DBSQLListCtrl grid;
+        const std::unique_ptr<QMenu> gridMenu(grid.CreateContextMenu(nullptr));
+        found["query grid"] = repeats(gridMenu->actions());
+        ASSERT_EQ(found.size(), 7u);
+
+        const std::map<QString, QStringList> table = {{"&Configuración", {"Exportar a &Zentrolux / Parametri&zación máquina"}}};
+        for (const auto& [menu, twice] : found) {
+            const auto allowed = table.find(menu);
+            const QStringList expected = *file || allowed == table.end() ? QStringList() : allowed->second;
+            EXPECT_EQ(twice.join(" | ").toStdString(), expected.join(" | ").toStdString()) << menu.toStdString();
+        }
     }
 }
 

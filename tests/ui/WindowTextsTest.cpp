@@ -8,6 +8,7 @@
 #include "fw/DialogFit.h"
 #include "fw/StringTable.h"
 #include "fw/UpDownEdit.h"
+#include "fw/WidgetMessageSink.h"
 #include "link/CEspereDlg.h"
 #include "link/SelPuertoDlg.h"
 #include "tests/support/CatalogueFixture.h"
@@ -24,6 +25,7 @@
 #include "ui/TipoMaquinaDlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -314,6 +317,42 @@ TEST_F(WindowTextsTest, EveryDialogIsAtLeastAsWideAsItsCaptionInEveryLanguage)
         forEachDialog([](const char* name, QDialog& dialog) {
             EXPECT_GE(dialog.width(), fw::DialogFit::captionWidth(dialog)) << name;
         });
+    }
+}
+
+// Message boxes size themselves to their text: "No answer" left the title bar room for "Or…i".
+TEST_F(WindowTextsTest, EveryMessageBoxIsAtLeastAsWideAsItsCaptionInEveryLanguage)
+{
+    fw::WidgetMessageSink sink;
+    for (const char* file : {"", "OrmiFran.lng", "OrmiEngl.lng", "OrmiPort.lng", "OrmiGerm.lng", "OrmiEng.lng"}) {
+        SCOPED_TRACE(file);
+        if (*file) {
+            ASSERT_TRUE(app.strings().loadLanguage(QStringLiteral(ORMI_LANGUAGE_DIR "/") + file));
+        }
+        // The framework's box with the shortest text, and a box of a caption of its own.
+        fw::Message noAnswer;
+        noAnswer.kind = fw::MessageKind::Framework;
+        noAnswer.text = app.strings().text(20210);
+        noAnswer.caption = app.application().name();
+        fw::Message badCharacter;
+        badCharacter.kind = fw::MessageKind::Information;
+        badCharacter.text = "?";
+        badCharacter.caption = app.strings().text(205);
+        badCharacter.icon = fw::MessageIcon::Information;
+        for (const fw::Message& message : {noAnswer, badCharacter}) {
+            int width = 0;
+            int wanted = 0;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                width = box->width();
+                wanted = fw::DialogFit::captionWidth(*box);
+                box->close();
+            });
+            sink.show(message);
+            EXPECT_GE(width, wanted) << message.caption.toStdString();
+            EXPECT_GT(wanted, 0);
+        }
     }
 }
 

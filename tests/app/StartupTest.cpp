@@ -5,6 +5,7 @@
 #include "app/DocumentFile.h"
 #include "app/SetupT38A.h"
 #include "fw/ButtonMarginStyle.h"
+#include "fw/DialogFit.h"
 #include "fw/FileNamePrompt.h"
 #include "fw/SingleDocTemplate.h"
 #include "fw/WidgetFileNamePrompt.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -329,6 +331,34 @@ TEST_F(StartupTest, EveryWayOfClosingAsksOnceAndTheAnswerHolds)
             }
         }
     }
+}
+
+// 800 by 600 at a scale factor of 2 on a 1920 by 1200 screen is taller than the screen: the status
+// bar was cut. The first size leaves room for the title bar and borders on the screen's
+// available area.
+TEST_F(StartupTest, TheWindowFirstOpensWithinTheScreensAvailableArea)
+{
+    auto ormi = makeApp({});
+    ASSERT_TRUE(ormi->InitInstance());
+    const CMainFrame* frame = ormi->frame();
+    const QSize available = frame->screen()->availableGeometry().size();
+    EXPECT_LT(frame->width(), available.width());
+    EXPECT_LT(frame->height(), available.height());
+
+    const int line = frame->fontMetrics().height();
+    const struct {
+        QSize available;
+        QSize wanted;
+    } screens[] = {{{960, 570}, {800, 600}}, {{1280, 1000}, {800, 600}}, {{700, 500}, {800, 600}}};
+    for (const auto& screen : screens) {
+        const QSize first = fw::DialogFit::fittedSize(*frame, screen.wanted, screen.available);
+        EXPECT_LE(first.width() + 2, screen.available.width()) << screen.available.width();
+        EXPECT_LE(first.height() + line, screen.available.height()) << screen.available.height();
+        // Nothing smaller than it must be.
+        EXPECT_TRUE(first.width() == screen.wanted.width() || first.width() >= screen.available.width() - 4 * line);
+        EXPECT_TRUE(first.height() == screen.wanted.height() || first.height() >= screen.available.height() - 4 * line);
+    }
+    EXPECT_EQ(fw::DialogFit::fittedSize(*frame, {800, 600}, {1280, 1000}), QSize(800, 600));
 }
 
 // Alt+F4 is the window manager's: the program's own keys add no second way to close.

@@ -9,6 +9,7 @@
 #include "app/PlatformProbe.h"
 #include "fw/Application.h"
 #include "fw/ButtonMarginStyle.h"
+#include "fw/DialogFit.h"
 #include "fw/DocTemplateStrings.h"
 #include "fw/LineMessageSink.h"
 #include "fw/MessageBoxes.h"
@@ -45,6 +46,8 @@ const QString LanguageValue = QStringLiteral("Idioma");
 const QString InternalModeOffValue = QStringLiteral("DesactivarModoPemvora");
 // No language was ever chosen.
 constexpr int NoLanguage = -1;
+// The main window's first size, where the screen holds it.
+constexpr QSize FirstFrameSize(800, 600);
 
 // A profile language value: its file beside the program (none for the built-in Spanish) and
 // the locale of Qt's own texts.
@@ -212,7 +215,7 @@ void COrmiApp::createDocTemplate()
     m_doc = std::make_unique<COrmiDoc>();
     m_cafDocument = std::make_unique<CafDocument>(*m_doc);
     m_frame = std::make_unique<CMainFrame>();
-    m_frame->resize(800, 600);
+    fw::DialogFit::fitScreen(*m_frame, FirstFrameSize);
     if (m_owned)
         m_owned->messages.setOwner(m_frame.get());
     m_filePrompt->setOwner(m_frame.get());

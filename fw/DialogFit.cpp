@@ -5,8 +5,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 namespace fw::DialogFit {
@@ -46,15 +49,21 @@ bool takesInput(const QWidget& widget)
     return true;
 }
 
-} // namespace
-
-int captionWidth(const QWidget& window)
+// The font window managers draw a caption in.
+QFontMetrics titleMetrics(const QWidget& window)
 {
     QFont titleFont = window.font();
     titleFont.setBold(true);
     if (titleFont.pointSizeF() > 0)
         titleFont.setPointSizeF(titleFont.pointSizeF() + TitleFontGrowth);
-    const QFontMetrics metrics(titleFont);
+    return QFontMetrics(titleFont);
+}
+
+} // namespace
+
+int captionWidth(const QWidget& window)
+{
+    const QFontMetrics metrics = titleMetrics(window);
     return metrics.horizontalAdvance(window.windowTitle()) + TitleBarSquares * (metrics.height() + TitleBarPadding);
 }
 
@@ -70,6 +79,33 @@ void fitCaption(QWidget& window, QWidget& carrier)
     layout->activate();
     if (window.width() < wanted)
         window.resize(wanted, window.height());
+}
+
+void fitCaption(QMessageBox& box)
+{
+    // The box takes the width its layout needs at the least ("No answer" needs little): a row
+    // of its own as wide as the caption keeps the title bar from cutting it.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = captionWidth(box) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+void fitScreen(QWidget& window, const QSize& wanted)
+{
+    const QScreen* screen = window.screen();
+    window.resize(screen ? fittedSize(window, wanted, screen->availableGeometry().size()) : wanted);
+}
+
+QSize fittedSize(const QWidget& window, const QSize& wanted, const QSize& available)
+{
+    // The title bar is about a caption line with padding; borders a little on each side.
+    const QFontMetrics metrics = titleMetrics(window);
+    const QSize decoration(2 * TitleBarPadding, metrics.height() + 3 * TitleBarPadding);
+    return wanted.boundedTo(available - decoration);
 }
 
 QWidget* firstField(const QWidget& window)

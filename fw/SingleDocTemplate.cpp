@@ -15,6 +15,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QWindow>
 
 namespace fw {
 
@@ -80,6 +82,7 @@ bool SingleDocTemplate::SaveModified()
 {
     if (!m_document->isModified())
         return true;
+    const QScopedValueRollback asking(m_asking, true);
     Message question;
     question.kind = MessageKind::Framework;
     question.text = Application::get().strings().format(AskToSaveText, {displayTitle()});
@@ -188,12 +191,34 @@ void SingleDocTemplate::UpdateRecentFileMenu()
 
 bool SingleDocTemplate::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window stays while a transfer runs or settles, which pumps its events.
-    if (watched == m_frame && event->type() == QEvent::Close && (WaitUi::transferRunning() || !SaveModified())) {
+    if (watched == m_frame && event->type() == QEvent::Show) {
+        // Requests of the window system (the title bar, Alt+F4) reach the frame's window first.
+        if (QWindow* window = m_frame->windowHandle())
+            window->installEventFilter(this);
+    }
+    if (event->type() != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    if (watched == m_frame->windowHandle()) {
+        // Qt closes a window whose close is under way without asking it again: a request that
+        // comes while the question is open (a held or repeated Alt+F4) would close the window
+        // whatever the answer.
+        if (!m_asking)
+            return false;
         event->ignore();
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    if (watched != m_frame)
+        return QObject::eventFilter(watched, event);
+    // A window already closed was answered for: a request queued behind the one that closed
+    // it does not ask again.
+    if (!m_frame->isVisible())
+        return false;
+    // The window stays while a transfer runs or settles, which pumps its events.
+    if (m_asking || WaitUi::transferRunning() || !SaveModified()) {
+        event->ignore();
+        return true;
+    }
+    return false;
 }
 
 QAction* SingleDocTemplate::frameAction(int commandId) const

@@ -23,7 +23,9 @@ class RecentFileList;
 // document. The frame's actions carry their command ids as data; the template connects and
 // enables those it handles, and adds the recent-file entries after the first one. While a
 // transfer holds the wait window (WaitUi::transferRunning) the file commands do nothing and
-// the window does not close.
+// the window does not close. However the window is closed (Archivo → Salir, the title bar,
+// Alt+F4) the question is asked once: a close request that comes while it is open, or after
+// the window has closed, is not asked again.
 class SingleDocTemplate : public QObject, public SaveChangesHost {
     Q_OBJECT
 public:
@@ -106,6 +108,7 @@ private:
     QList<QAction*> m_recentActions;
     QString m_emptyRecentText;
     DirectPrint m_directPrint;
+    bool m_asking = false; // the save-changes question is open
 };
 
 } // namespace fw

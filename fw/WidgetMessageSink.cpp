@@ -1,5 +1,7 @@
 #include "fw/WidgetMessageSink.h"
 
+#include "fw/DialogFit.h"
+
 #include <QMessageBox>
 
 namespace fw {
@@ -49,6 +51,7 @@ MessageAnswer WidgetMessageSink::show(const Message& message)
         break;
     }
     box.setDefaultButton(buttonOf(message.defaultAnswer));
+    DialogFit::fitCaption(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;

@@ -74,6 +74,9 @@ bool CEspereDlg::Inicia()
     m_active = true;
     m_stopRequested = false;
     m_state.reset(waitText(), cancelText());
+    // The one window lives from before the interface language is loaded, or changed.
+    setWindowTitle(templateText(fw::TextKey::NoControl));
+    fw::DialogFit::fitCaption(*this, *m_progress);
     // A window used before still holds the last transfer's final text until the first tick.
     showChanges();
     show();

@@ -32,6 +32,7 @@ SelPuertoDlg::SelPuertoDlg(fw::Profile& profile, const PortResolver& resolver, Q
     , m_portText(QStringLiteral("COM%1").arg(profile.GetInt(OrmiSection, PortValue, 1)))
     , m_ports(new QComboBox(this))
     , m_device(new QLabel(this))
+    , m_noPort(new QLabel(text(NoPortNote), this))
 {
     setWindowTitle(text());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -43,6 +44,7 @@ SelPuertoDlg::SelPuertoDlg(fw::Profile& profile, const PortResolver& resolver, Q
     m_device->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_device->setForegroundRole(QPalette::PlaceholderText);
     m_device->setMinimumWidth(120);
+    m_noPort->setWordWrap(true);
     connect(m_ports, &QComboBox::currentIndexChanged, this, &SelPuertoDlg::showDevice);
 
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
@@ -55,8 +57,9 @@ SelPuertoDlg::SelPuertoDlg(fw::Profile& profile, const PortResolver& resolver, Q
     choice->addWidget(label, 0, 0);
     choice->addWidget(m_ports, 0, 1);
     choice->addWidget(m_device, 1, 1);
+    choice->addWidget(m_noPort, 2, 0, 1, 2);
     choice->setColumnStretch(1, 1);
-    choice->setRowStretch(2, 1);
+    choice->setRowStretch(3, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(choice, 1);
     layout->addWidget(buttons);
@@ -80,9 +83,13 @@ void SelPuertoDlg::LlenaPuertos()
     const int chosen = m_ports->findText(m_portText, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_ports->setCurrentIndex(chosen >= 0 ? chosen : (m_ports->count() > 0 ? 0 : -1));
     showDevice(m_ports->currentIndex());
+    // An empty list alone would not say why.
+    m_noPort->setHidden(m_ports->count() > 0);
 }
 
 QString SelPuertoDlg::devicePathShown() const { return m_device->text(); }
+
+QString SelPuertoDlg::noPortNoteShown() const { return m_noPort->isHidden() ? QString() : m_noPort->text(); }
 
 void SelPuertoDlg::accept()
 {

@@ -13,8 +13,8 @@ class Profile;
 }
 
 // The choice of the serial port both machine links use: the COM ports 0..12 that exist, in
-// order, each with its device shown beside it. The choice is kept as the number in profile
-// value `Ormi`/`SerialPort`.
+// order, each with its device shown beside it, or a note saying that none was found. The
+// choice is kept as the number in profile value `Ormi`/`SerialPort`.
 class SelPuertoDlg : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +24,7 @@ public:
     static constexpr int OkId = 1;
     static constexpr int CancelId = 2;
     static constexpr int PortLabel = fw::TextKey::FirstStaticText;
+    static constexpr int NoPortNote = fw::TextKey::FirstStaticText + 1;
 
     // The program's profile and devices.
     explicit SelPuertoDlg(QWidget* parent = nullptr);
@@ -35,6 +36,8 @@ public:
     const QString& portText() const { return m_portText; }
     QComboBox* portList() const { return m_ports; }
     QString devicePathShown() const;
+    // The note shown when no port was found; empty while ports are listed.
+    QString noPortNoteShown() const;
 
 public slots:
     void accept() override;
@@ -47,4 +50,5 @@ private:
     QString m_portText;
     QComboBox* m_ports;
     QLabel* m_device;
+    QLabel* m_noPort;
 };

@@ -41,7 +41,7 @@ CProductDlg::CProductDlg(ProductDlgData& record, QWidget* parent, NameSource nam
     , m_wideName(addItem(WideNameEdit, new QLineEdit))
     , m_codePageLabel(addItem(CodePageLabel, DialogLayout::labelEdit(Qt::AlignLeft | Qt::AlignVCenter)))
     , m_codePage(addItem(CodePageList, new QComboBox))
-    , m_hint(addItem(HintText, new QPlainTextEdit))
+    , m_hint(addItem(HintText, DialogLayout::hintEdit()))
     , m_sugar(addItem(SugarCheck, new QCheckBox(itemText(SugarCheck))))
     , m_stirrer(addItem(StirrerCheck, new QCheckBox(itemText(StirrerCheck))))
     , m_cup(addItem(CupCheck, new QCheckBox(itemText(CupCheck))))
@@ -54,9 +54,6 @@ CProductDlg::CProductDlg(ProductDlgData& record, QWidget* parent, NameSource nam
     m_name->setMaxVisibleItems(20);
     m_name->setMinimumContentsLength(30);
     m_codePageLabel->setFixedWidth(m_codePageLabel->fontMetrics().horizontalAdvance(itemText(CodePageLabel) + QLatin1Char(' ')) + 8);
-    m_hint->setReadOnly(true);
-    m_hint->setFocusPolicy(Qt::NoFocus);
-    m_hint->setFixedHeight(m_hint->fontMetrics().lineSpacing() * 3 + 10);
     m_hint->setMinimumWidth(m_hint->fontMetrics().horizontalAdvance(tableText(HintTextId)) / 2 + 40);
     auto* convert = addItem(ConvertButton, new QPushButton(itemText(ConvertButton)));
     convert->setAutoDefault(false);
@@ -116,7 +113,7 @@ void CProductDlg::DoDataExchange(fw::DataExchange& dx)
     m_wideName->setText(m_data.wideName.toQString());
     ComboItems::fillCodePages(m_codePage, m_data.codePage);
     m_codePageLabel->setText(itemText(CodePageLabel));
-    m_hint->setPlainText(tableText(HintTextId));
+    DialogLayout::setHint(m_hint, tableText(HintTextId));
 }
 
 void CProductDlg::fillNames()

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace DialogLayout {
@@ -41,6 +42,23 @@ QLineEdit* labelEdit(Qt::Alignment alignment)
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setStyleSheet(QStringLiteral("background: transparent"));
     return edit;
+}
+
+QPlainTextEdit* hintEdit()
+{
+    auto* hint = new QPlainTextEdit;
+    hint->setReadOnly(true);
+    hint->setFocusPolicy(Qt::NoFocus);
+    hint->setFixedHeight(hint->fontMetrics().lineSpacing() * 3 + 10);
+    return hint;
+}
+
+void setHint(QPlainTextEdit* hint, const QString& text)
+{
+    // A line may break after a hyphen; a word joiner between "-" and ">" forbids it there.
+    QString shown = text;
+    shown.replace(QStringLiteral("->"), QStringLiteral("-\u2060>"));
+    hint->setPlainText(shown);
 }
 
 } // namespace DialogLayout

@@ -8,6 +8,8 @@ class QDialog;
 class QDialogButtonBox;
 class QGridLayout;
 class QLineEdit;
+class QPlainTextEdit;
+class QString;
 class QWidget;
 
 // The one layout of the edit dialogs: their sections top-down, the buttons at the bottom
@@ -21,5 +23,10 @@ void fixNumberWidth(QWidget* edit, int digits);
 QGridLayout* fieldGrid(QWidget* section);
 // A read-only edit that shows a label's text as a label does: no frame, no background, no focus.
 QLineEdit* labelEdit(Qt::Alignment alignment);
+// A read-only note of a few lines beside the fields, wrapped at its width.
+QPlainTextEdit* hintEdit();
+// Shows a note; a menu path in it ("Configuración->Idioma …") breaks between words only, never
+// inside its "->".
+void setHint(QPlainTextEdit* hint, const QString& text);
 
 } // namespace DialogLayout

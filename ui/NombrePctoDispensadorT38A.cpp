@@ -26,13 +26,10 @@ NombrePctoDispensadorT38A::NombrePctoDispensadorT38A(NombrePctoDlgData& record, 
     , m_name(addItem(NameEdit, new QLineEdit))
     , m_wideName(addItem(WideNameEdit, new QLineEdit))
     , m_codePage(addItem(CodePageList, new QComboBox))
-    , m_hint(addItem(HintText, new QPlainTextEdit))
+    , m_hint(addItem(HintText, DialogLayout::hintEdit()))
 {
     m_wideName->setMaxLength(NombrePctoDlgData::MaxWideUnits);
     m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('M'))));
-    m_hint->setReadOnly(true);
-    m_hint->setFocusPolicy(Qt::NoFocus);
-    m_hint->setFixedHeight(m_hint->fontMetrics().lineSpacing() * 3 + 10);
     auto* convert = addItem(ConvertButton, new QPushButton(itemText(ConvertButton)));
     convert->setAutoDefault(false);
 
@@ -62,7 +59,7 @@ void NombrePctoDispensadorT38A::DoDataExchange(fw::DataExchange& dx)
         return;
     m_wideName->setText(m_data.wideName.left(NombrePctoDlgData::MaxWideUnits));
     ComboItems::fillCodePages(m_codePage, m_data.codePage);
-    m_hint->setPlainText(fw::Application::get().strings().text(HintTextId));
+    DialogLayout::setHint(m_hint, fw::Application::get().strings().text(HintTextId));
 }
 
 void NombrePctoDispensadorT38A::OnConvertir()

@@ -31,6 +31,7 @@ constexpr int FirstColumnTitle = 219; // "ID", "NOMBRE", "TEXTO"
 constexpr std::array<int, 5> SixthRowLabelTexts = {223, 225, 224, 226, 230};
 constexpr int NameIndexCount = 20;
 constexpr int TextColumn = 2;
+constexpr int ProductComboCharacters = 20;
 
 struct FamilyDefaults {
     std::array<int, 7> valves;   // B[0..6]
@@ -79,7 +80,10 @@ ParametrizGrupoT38ADlg::ParametrizGrupoT38ADlg(SetupT38A& setup, int family, QWi
     for (int k = 0; k < MaxDispensers; ++k) {
         RowWidgets& row = m_dispensers[std::size_t(k)];
         row.product = addItem(ProductCombos[k], new QComboBox);
-        row.product->setMinimumContentsLength(16);
+        // As wide as a name the machine shows, whatever the names hold: a long one (they are
+        // cut only when written) would widen the dialog past the screen. The list shows it whole.
+        row.product->setMinimumContentsLength(ProductComboCharacters);
+        row.product->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row.mg = addItem(MgEdits[k], cell());
         row.valve = addItem(ValveEdits[k], cell());
         row.whipper = addItem(WhipperEdits[k], cell());
@@ -207,6 +211,8 @@ void ParametrizGrupoT38ADlg::exchangeCells(fw::DataExchange& dx)
 {
     if (!dx.isSaving()) {
         m_groupName->setText(fw::Windows1252::decode(m_setup.GetGroupName2(0)));
+        // A name longer than the cell shows its start.
+        m_groupName->setCursorPosition(0);
         m_groupMg->setText(QString::number(m_rows[1].mgPerTurn));
         m_groupValve->setText(QString::number(m_rows[1].valveNumber));
     }

@@ -5,6 +5,7 @@
 #include "app/DocumentFile.h"
 #include "app/SetupT38A.h"
 #include "fw/ButtonMarginStyle.h"
+#include "fw/DialogFit.h"
 #include "fw/FileNamePrompt.h"
 #include "fw/SingleDocTemplate.h"
 #include "fw/WidgetFileNamePrompt.h"
@@ -18,9 +19,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +274,102 @@ TEST_F(StartupTest, TheDocumentLayerSavesTheConfigurationAndExitAsksFirst)
     ASSERT_TRUE(DocumentFile::Open(reread, app.tempPath("guardado.caf")));
     EXPECT_EQ(reread.GetRowCount(), 1);
     EXPECT_EQ(ormi->frame()->windowTitle(), "guardado.caf - Ormi");
+}
+
+// However the window is closed the question comes once and its answer holds: Alt+F4 and the
+// title bar reach the program as close requests of the window system, which a held key or a
+// slow answer can repeat while the question is open or after the window has closed.
+TEST_F(StartupTest, EveryWayOfClosingAsksOnceAndTheAnswerHolds)
+{
+    auto ormi = makeApp({});
+    ASSERT_TRUE(ormi->InitInstance());
+    ScriptedFileNamePrompt files;
+    CMainFrame* frame = ormi->frame();
+    const auto requestClose = [frame] {
+        QCloseEvent request;
+        QCoreApplication::sendEvent(frame->windowHandle(), &request);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> close;
+        std::function<void()> whileAsked = {};
+    } ways[] = {
+        {"Archivo > Salir", [frame] { frame->action(57665)->trigger(); }},
+        {"the window's close", [frame] { frame->close(); }},
+        {"a request of the window system", requestClose},
+        {"a request while the question is open", requestClose, requestClose},
+    };
+    using fw::MessageAnswer;
+    const MessageAnswer answers[] = {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel};
+    int saves = 0;
+    for (const auto& way : ways) {
+        for (MessageAnswer answer : answers) {
+            SCOPED_TRACE(testing::Message() << way.name << ", answer " << int(answer));
+            frame->show();
+            ASSERT_NE(frame->windowHandle(), nullptr);
+            ormi->document().AddDevice();
+            app.messages().clear();
+            app.messages().queueAnswer(answer);
+            app.messages().onShow = way.whileAsked;
+            if (answer == MessageAnswer::Yes)
+                files.queueAnswer(app.tempPath(QStringLiteral("cerrado%1").arg(saves++)));
+
+            way.close();
+            app.messages().onShow = nullptr;
+            // One more, late: it finds the window as the answer left it.
+            if (!frame->isVisible())
+                requestClose();
+
+            EXPECT_EQ(app.messages().texts(), QStringList({"¿Desea guardar los cambios efectuados en Sin título?"}));
+            EXPECT_EQ(frame->isVisible(), answer == MessageAnswer::Cancel);
+            EXPECT_EQ(ormi->document().IsModified(), answer != MessageAnswer::Yes);
+            if (answer == MessageAnswer::Yes) {
+                EXPECT_TRUE(QFile::exists(app.tempPath(QStringLiteral("cerrado%1.caf").arg(saves - 1))));
+                // Untitled again for the next case.
+                ormi->document().SetPathName(QString());
+                ormi->document().SetTitle(QStringLiteral("Sin título"));
+            }
+        }
+    }
+}
+
+// 800 by 600 at a scale factor of 2 on a 1920 by 1200 screen is taller than the screen: the status
+// bar was cut. The first size leaves room for the title bar and borders on the screen's
+// available area.
+TEST_F(StartupTest, TheWindowFirstOpensWithinTheScreensAvailableArea)
+{
+    auto ormi = makeApp({});
+    ASSERT_TRUE(ormi->InitInstance());
+    const CMainFrame* frame = ormi->frame();
+    const QSize available = frame->screen()->availableGeometry().size();
+    EXPECT_LT(frame->width(), available.width());
+    EXPECT_LT(frame->height(), available.height());
+
+    const int line = frame->fontMetrics().height();
+    const struct {
+        QSize available;
+        QSize wanted;
+    } screens[] = {{{960, 570}, {800, 600}}, {{1280, 1000}, {800, 600}}, {{700, 500}, {800, 600}}};
+    for (const auto& screen : screens) {
+        const QSize first = fw::DialogFit::fittedSize(*frame, screen.wanted, screen.available);
+        EXPECT_LE(first.width() + 2, screen.available.width()) << screen.available.width();
+        EXPECT_LE(first.height() + line, screen.available.height()) << screen.available.height();
+        // Nothing smaller than it must be.
+        EXPECT_TRUE(first.width() == screen.wanted.width() || first.width() >= screen.available.width() - 4 * line);
+        EXPECT_TRUE(first.height() == screen.wanted.height() || first.height() >= screen.available.height() - 4 * line);
+    }
+    EXPECT_EQ(fw::DialogFit::fittedSize(*frame, {800, 600}, {1280, 1000}), QSize(800, 600));
+}
+
+// Alt+F4 is the window manager's: the program's own keys add no second way to close.
+TEST_F(StartupTest, TheAltF4KeyItselfDoesNotCloseTheWindow)
+{
+    auto ormi = makeApp({});
+    ASSERT_TRUE(ormi->InitInstance());
+    ormi->document().AddDevice();
+    QTest::keyClick(ormi->frame(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+    EXPECT_TRUE(ormi->frame()->isVisible());
 }
 
 TEST_F(StartupTest, PrintingFromTheCommandLinePrintsThePagesAndEnds)

@@ -1,5 +1,6 @@
 #include "link/CEspereDlg.h"
 
+#include "fw/DialogFit.h"
 #include "tests/support/TestApplication.h"
 
 #include <QApplication>
@@ -77,6 +78,16 @@ TEST_F(CEspereDlgTest, StartsOnceShowingTheWaitTextAsTheModalWindow)
     EXPECT_TRUE(dialog.isVisible());
     dialog.Detiene();
     EXPECT_FALSE(dialog.EstaActivo());
+}
+
+// The program makes its one wait window before it loads the interface language.
+TEST_F(CEspereDlgTest, EachStartTakesTheCaptionOfTheLanguageThenLoaded)
+{
+    app.strings().merge("dialog.101\tBitte warten Sie, bis die Kaffeemaschine geantwortet hat\n");
+    ASSERT_TRUE(dialog.Inicia());
+    EXPECT_EQ(dialog.windowTitle(), "Bitte warten Sie, bis die Kaffeemaschine geantwortet hat");
+    EXPECT_GE(dialog.width(), fw::DialogFit::captionWidth(dialog));
+    dialog.Detiene();
 }
 
 TEST_F(CEspereDlgTest, AMessageShowsAtTheNextTickAndStopClosesThere)

@@ -54,6 +54,7 @@ TEST_F(SelPuertoDlgTest, ListsTheExistingPortsInOrderAndSelectsTheProfilesPort)
         EXPECT_EQ(dialog.portList()->currentText(), c.selected) << c.profileValue;
         EXPECT_EQ(dialog.devicePathShown(), "/dev/null");
         EXPECT_EQ(dialog.portList()->itemData(0, Qt::ToolTipRole).toString(), "/dev/null");
+        EXPECT_EQ(dialog.noPortNoteShown(), "");
     }
 
     // OK keeps the entry shown: the first one.
@@ -83,12 +84,15 @@ TEST_F(SelPuertoDlgTest, PortsZeroToTwelveAreOffered)
     EXPECT_EQ(entries(dialog), (QStringList{"COM0", "COM12"}));
 }
 
-TEST_F(SelPuertoDlgTest, OkWithNoPortStoresZeroAndCancelStoresNothing)
+// An empty list says why; OK then stores 0.
+TEST_F(SelPuertoDlgTest, WithNoPortTheDialogSaysSoAndOkStoresZeroAndCancelNothing)
 {
     app.profile().WriteInt("Ormi", "SerialPort", 4);
     {
         SelPuertoDlg dialog(app.profile(), PortResolver(app.profile(), roots));
         EXPECT_EQ(dialog.portList()->count(), 0);
+        EXPECT_EQ(dialog.noPortNoteShown(), "No se ha encontrado ningún puerto serie. Conecte el cable o el "
+                                             "adaptador USB y vuelva a abrir esta ventana.");
         dialog.reject();
         EXPECT_EQ(app.profile().GetInt("Ormi", "SerialPort", -1), 4);
     }
@@ -96,6 +100,12 @@ TEST_F(SelPuertoDlgTest, OkWithNoPortStoresZeroAndCancelStoresNothing)
     dialog.accept();
     EXPECT_EQ(app.profile().GetInt("Ormi", "SerialPort", -1), 0);
     EXPECT_EQ(dialog.devicePathShown(), "");
+
+    // A port that appears is listed the next time, without the note.
+    givePorts({2});
+    dialog.LlenaPuertos();
+    EXPECT_EQ(entries(dialog), QStringList{"COM2"});
+    EXPECT_EQ(dialog.noPortNoteShown(), "");
 }
 
 TEST_F(SelPuertoDlgTest, TheDefaultPortIsComOne)

@@ -311,3 +311,18 @@ TEST(NombrePctoDispensadorT38ATest, ShowsTheTextAndTakesTheTypedOrConvertedOneOn
     EXPECT_EQ(record.name, QByteArray("\xD7\xE0\xE9"));
     EXPECT_EQ(record.codePage, 1251u);
 }
+
+// Names are cut only when written: one read longer than a machine shows would otherwise widen
+// the dialog past a small screen, out of reach of its buttons.
+TEST_F(ParametrizGrupoT38ADlgTest, ALongProductNameDoesNotWidenTheDialog)
+{
+    const int usual = open(1)->width();
+    const QByteArray longName(85, 'W');
+    ASSERT_TRUE(setup.SetName2(0, longName));
+    ASSERT_TRUE(setup.SetGroupName2(0, longName));
+    setRow(1, 0, 0, 100); // dispenser 1 holds it
+    auto dialog = open(1);
+    EXPECT_EQ(combo(*dialog, 1)->currentText(), QString(longName));
+    EXPECT_EQ(dialog->width(), usual);
+    EXPECT_LE(dialog->frameGeometry().width(), 1024);
+}

@@ -1,10 +1,13 @@
 #include "tests/support/TestApplication.h"
 #include "ui/CProductDlg.h"
+#include "ui/NombrePctoDispensadorT38A.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +221,61 @@ TEST_F(ProductDlgTest, ConvertirOfAClassicMachineUsesTheCharacterTableBesideTheP
     EXPECT_TRUE(app.messages().shown().isEmpty());
     dialog->accept();
     EXPECT_EQ(record.name, QByteArray("CAF\x90"));
+}
+
+namespace {
+
+// The lines a note's text takes at a width, as its edit breaks them.
+QStringList linesAt(const QPlainTextEdit& hint, int width)
+{
+    const QString text = hint.toPlainText();
+    QTextLayout layout(text, hint.font());
+    QTextOption option;
+    option.setWrapMode(hint.wordWrapMode());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+// "Configuración-" at the end of one line and ">Idioma" at the start of the next read as two
+// things; at every width the note of both name dialogs breaks between words only.
+TEST_F(ProductDlgTest, TheCodePageNoteNeverBreaksInsideItsArrowInAnyLanguage)
+{
+    NombrePctoDlgData text;
+    for (const char* file : {"", "OrmiFran.lng", "OrmiEngl.lng", "OrmiPort.lng", "OrmiGerm.lng", "OrmiEng.lng"}) {
+        SCOPED_TRACE(file);
+        if (*file) {
+            ASSERT_TRUE(app.strings().loadLanguage(QStringLiteral(ORMI_LANGUAGE_DIR "/") + file));
+        }
+        const QString table = app.strings().text(217);
+        ASSERT_TRUE(table.contains("->"));
+        ProductDlgData record;
+        record.t38aFlag = true;
+        const auto product = open(record);
+        NombrePctoDispensadorT38A productText(text);
+        productText.show();
+        for (const QPlainTextEdit* hint : {product->item<QPlainTextEdit>(CProductDlg::HintText),
+                                           productText.item<QPlainTextEdit>(NombrePctoDispensadorT38A::HintText)}) {
+            EXPECT_EQ(QString(hint->toPlainText()).remove(QChar(0x2060)), table);
+            const QFontMetrics metrics(hint->font());
+            int longestWord = 0;
+            for (const QString& word : table.split(' '))
+                longestWord = qMax(longestWord, metrics.horizontalAdvance(word));
+            for (int width = longestWord + 1; width <= metrics.horizontalAdvance(table); ++width) {
+                const QStringList lines = linesAt(*hint, width);
+                for (qsizetype i = 1; i < lines.size(); ++i) {
+                    ASSERT_FALSE(lines[i - 1].endsWith('-') && lines[i].startsWith('>'))
+                        << width << ": " << lines.join('|').toStdString();
+                }
+            }
+        }
+    }
 }

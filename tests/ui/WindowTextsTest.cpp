@@ -8,6 +8,7 @@
 #include "fw/DialogFit.h"
 #include "fw/StringTable.h"
 #include "fw/UpDownEdit.h"
+#include "fw/WidgetMessageSink.h"
 #include "link/CEspereDlg.h"
 #include "link/SelPuertoDlg.h"
 #include "tests/support/CatalogueFixture.h"
@@ -24,15 +25,18 @@
 #include "ui/TipoMaquinaDlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -316,6 +320,42 @@ TEST_F(WindowTextsTest, EveryDialogIsAtLeastAsWideAsItsCaptionInEveryLanguage)
     }
 }
 
+// Message boxes size themselves to their text: "No answer" left the title bar room for "Or…i".
+TEST_F(WindowTextsTest, EveryMessageBoxIsAtLeastAsWideAsItsCaptionInEveryLanguage)
+{
+    fw::WidgetMessageSink sink;
+    for (const char* file : {"", "OrmiFran.lng", "OrmiEngl.lng", "OrmiPort.lng", "OrmiGerm.lng", "OrmiEng.lng"}) {
+        SCOPED_TRACE(file);
+        if (*file) {
+            ASSERT_TRUE(app.strings().loadLanguage(QStringLiteral(ORMI_LANGUAGE_DIR "/") + file));
+        }
+        // The framework's box with the shortest text, and a box of a caption of its own.
+        fw::Message noAnswer;
+        noAnswer.kind = fw::MessageKind::Framework;
+        noAnswer.text = app.strings().text(20210);
+        noAnswer.caption = app.application().name();
+        fw::Message badCharacter;
+        badCharacter.kind = fw::MessageKind::Information;
+        badCharacter.text = "?";
+        badCharacter.caption = app.strings().text(205);
+        badCharacter.icon = fw::MessageIcon::Information;
+        for (const fw::Message& message : {noAnswer, badCharacter}) {
+            int width = 0;
+            int wanted = 0;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                width = box->width();
+                wanted = fw::DialogFit::captionWidth(*box);
+                box->close();
+            });
+            sink.show(message);
+            EXPECT_GE(width, wanted) << message.caption.toStdString();
+            EXPECT_GT(wanted, 0);
+        }
+    }
+}
+
 // "Konvertieren" touched its button's border in German.
 TEST_F(WindowTextsTest, EveryButtonOfEveryDialogShowsItsTextWithAMarginOnEachSideInEveryLanguage)
 {
@@ -333,6 +373,48 @@ TEST_F(WindowTextsTest, EveryButtonOfEveryDialogShowsItsTextWithAMarginOnEachSid
                 EXPECT_GE(button->width(), text + 2 * metrics.averageCharWidth()) << name << ": " << button->text().toStdString();
             }
         });
+    }
+}
+
+// Alt and a letter open the menu, or take the item, that the letter marks: a letter given twice
+// in one menu reaches only the first. The built-in Spanish texts keep the menu table's one repeat.
+TEST_F(WindowTextsTest, NoMenuGivesALetterTwiceInAnyLanguage)
+{
+    const auto repeats = [](const QList<QAction*>& actions) {
+        std::map<int, QStringList> byLetter;
+        for (const QAction* action : actions) {
+            const QKeySequence letter = QKeySequence::mnemonic(action->text());
+            if (!action->isSeparator() && !letter.isEmpty())
+                byLetter[letter[0].toCombined()] << action->text();
+        }
+        QStringList twice;
+        for (const auto& [letter, texts] : byLetter) {
+            if (texts.size() > 1)
+                twice << texts.join(" / ");
+        }
+        return twice;
+    };
+    for (const char* file : {"", "OrmiFran.lng", "OrmiEngl.lng", "OrmiPort.lng", "OrmiGerm.lng", "OrmiEng.lng"}) {
+        SCOPED_TRACE(file);
+        if (*file) {
+            ASSERT_TRUE(app.strings().loadLanguage(QStringLiteral(ORMI_LANGUAGE_DIR "/") + file));
+        }
+        CMainFrame frame;
+        std::map<QString, QStringList> found;
+        found["menu bar"] = repeats(frame.menuBar()->actions());
+        for (const QAction* popup : frame.menuBar()->actions())
+            found[popup->text()] = repeats(popup->menu()->actions());
+        DBSQLListCtrl grid;
+        const std::unique_ptr<QMenu> gridMenu(grid.CreateContextMenu(nullptr));
+        found["query grid"] = repeats(gridMenu->actions());
+        ASSERT_EQ(found.size(), 7u);
+
+        const std::map<QString, QStringList> table = {{"&Configuración", {"Exportar a &Zentrolux / Parametri&zación máquina"}}};
+        for (const auto& [menu, twice] : found) {
+            const auto allowed = table.find(menu);
+            const QStringList expected = *file || allowed == table.end() ? QStringList() : allowed->second;
+            EXPECT_EQ(twice.join(" | ").toStdString(), expected.join(" | ").toStdString()) << menu.toStdString();
+        }
     }
 }
 

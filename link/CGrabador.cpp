@@ -205,31 +205,13 @@ bool CGrabador::settle()
         QByteArray held(quint8(last.bytes[0]), '\0');
         Job check = closingRead(last, reinterpret_cast<quint8*>(held.data()));
         std::optional<Job> voided;
-        switch (EnviaTrama(check, voided)) {
-        case Sent::Failed:
+        const Sent sent = sendAfterThePending(check, voided);
+        if (sent == Sent::Failed || !EsperaConfirmacion(check))
             return false;
-        case Sent::NothingVoided:
-            if (!sendAgain(*voided))
-                return false;
-            continue;
-        case Sent::VoidedFirst:
-            if (!EsperaConfirmacion(*voided))
-                return false;
-            continue;
-        case Sent::Job:
-            if (!EsperaConfirmacion(check))
-                return false;
-            m_pending.reset();
-            if (held == expectedBlock(last)) {
-                m_writing = false;
-                return true;
-            }
-            break;
-        case Sent::JobVoidedAfter:
-            if (!EsperaConfirmacion(check))
-                return false;
-            m_pending.reset();
-            break;
+        m_pending.reset();
+        if (sent == Sent::Job && held == expectedBlock(last)) {
+            m_writing = false;
+            return true;
         }
         // The last answer was void, or the machine does not hold what it confirmed.
         if (!drainLine() || !sendAgain(last))
@@ -242,28 +224,31 @@ bool CGrabador::runJob(Job job)
 {
     for (;;) {
         std::optional<Job> voided;
-        switch (EnviaTrama(job, voided)) {
-        case Sent::Failed:
+        const Sent sent = sendAfterThePending(job, voided);
+        if (sent == Sent::Failed || !EsperaConfirmacion(job))
             return false;
-        case Sent::NothingVoided:
+        if (sent == Sent::Job)
+            return true;
+        // The answer before this one was void: it goes again, and this job after it, so that
+        // the machine takes them in their order.
+        m_pending.reset();
+        if (!drainLine() || !sendAgain(*voided))
+            return false;
+    }
+}
+
+CGrabador::Sent CGrabador::sendAfterThePending(const Job& job, std::optional<Job>& voided)
+{
+    for (;;) {
+        const Sent sent = EnviaTrama(job, voided);
+        if (sent == Sent::NothingVoided) {
             if (!sendAgain(*voided))
-                return false;
-            continue;
-        case Sent::VoidedFirst:
+                return Sent::Failed;
+        } else if (sent == Sent::VoidedFirst) {
             if (!EsperaConfirmacion(*voided))
-                return false;
-            continue;
-        case Sent::Job:
-            return EsperaConfirmacion(job);
-        case Sent::JobVoidedAfter:
-            // The answer before this one was void: it goes again, and this job after it, so
-            // that the machine takes them in their order.
-            if (!EsperaConfirmacion(job))
-                return false;
-            m_pending.reset();
-            if (!drainLine() || !sendAgain(*voided))
-                return false;
-            continue;
+                return Sent::Failed;
+        } else {
+            return sent;
         }
     }
 }

@@ -63,7 +63,7 @@ public:
     static constexpr int CardFullText = 20211;
     static constexpr int TransferFailedText = 20212;
     static constexpr int CommunicatingText = 20213;
-    static constexpr int WriteCancelledText = 20230;
+    static constexpr int WriteCancelledText = 20240;
 
     // Starts the wait window; with trace on, every byte both ways goes to Grabador.mon in the
     // current folder. When the window does not start (another transfer holds it), Conecta
@@ -166,6 +166,9 @@ private:
     std::optional<bool> endsWithAck(quint8 last, qint64 sentTick);
     // The job sent and answered; the answer before it goes again when in doubt.
     bool runJob(Job job);
+    // The job's bytes sent once the answer before has stood or gone again first: Job, or
+    // JobVoidedAfter when it goes again after.
+    Sent sendAfterThePending(const Job& job, std::optional<Job>& voided);
     // A job whose answer was in doubt spends a try and goes again.
     bool sendAgain(Job job);
     bool spendTry(Job& job);

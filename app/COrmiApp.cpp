@@ -15,6 +15,7 @@
 #include "fw/RecentFileList.h"
 #include "fw/SingleDocTemplate.h"
 #include "fw/StringTable.h"
+#include "fw/SystemFileName.h"
 #include "fw/WidgetFileNamePrompt.h"
 #include "fw/WidgetMessageSink.h"
 #include "export/QtSaveDialogHost.h"
@@ -63,6 +64,15 @@ InterfaceLanguage interfaceLanguage(int idioma)
     }
 }
 
+// The arguments after the program's name, each as its bytes say.
+QStringList commandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << fw::SystemFileName::decode(QByteArray(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 // The framework objects the program's own application owns; a test brings its own. Where no
@@ -91,9 +101,9 @@ StartPlatform COrmiApp::PreparePlatform(int argc, char* argv[])
     return platform;
 }
 
-COrmiApp::COrmiApp(StartPlatform::Mode platform)
+COrmiApp::COrmiApp(StartPlatform::Mode platform, int argc, char* argv[])
     : COrmiApp(std::make_unique<Owned>(platform == StartPlatform::Mode::Windows), nullptr,
-               Options{.arguments = QCoreApplication::arguments().mid(1),
+               Options{.arguments = commandLine(argc, argv),
                        .internalFile = QStringLiteral(ORMI_INTERNAL_FILE),
                        .platform = platform})
 {

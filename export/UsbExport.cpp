@@ -6,7 +6,9 @@
 #include "fw/Application.h"
 #include "fw/AtomicFile.h"
 #include "fw/MessageBoxes.h"
+#include "fw/SystemFileName.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 UsbExport::UsbExport(COrmiDoc& document, SaveDialogHost& dialog, UsbDeviceLocator locator)
@@ -46,7 +48,8 @@ std::optional<QString> UsbExport::choosePath(const SaveDialogRequest& request)
 {
     for (;;) {
         const std::optional<QString> path = m_dialog.Run(request);
-        if (!path || CExportaUSB::CompruebaNombreFichero(QFileInfo(*path).fileName()))
+        if (!path
+            || (CExportaUSB::CompruebaNombreFichero(QFileInfo(*path).fileName()) && fw::SystemFileName::accept(*path)))
             return path;
     }
 }

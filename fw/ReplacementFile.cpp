@@ -1,7 +1,8 @@
 #include "fw/ReplacementFile.h"
 
+#include "fw/SystemFileName.h"
+
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -177,7 +178,10 @@ bool ReplacementFile::resolveTarget()
     // The file a link names is replaced, or made when it is not there yet: the one that opening
     // the target's name gives. A link's text is taken from the folder the link really lies in,
     // so each folder is resolved by the system before the name in it is looked at.
-    QByteArray path = QFile::encodeName(m_target);
+    const std::optional<QByteArray> target = SystemFileName::encode(m_target);
+    if (!target)
+        return fail(m_target);
+    QByteArray path = *target;
     for (int depth = 0;; ++depth) {
         const qsizetype slash = path.lastIndexOf('/');
         const QByteArray name = path.mid(slash + 1);
@@ -217,7 +221,9 @@ bool ReplacementFile::resolveTarget()
 
 bool ReplacementFile::takeFinal(const QByteArray& folder, const QByteArray& name)
 {
-    m_folder = QFile::decodeName(folder.size() > 1 ? folder.chopped(1) : folder);
+    // Opened by its bytes: a folder whose name is not UTF-8 does not survive its text.
+    m_folderPath = folder.size() > 1 ? folder.chopped(1) : folder;
+    m_folder = SystemFileName::decode(m_folderPath);
     m_finalName = name;
     return true;
 }
@@ -225,7 +231,7 @@ bool ReplacementFile::takeFinal(const QByteArray& folder, const QByteArray& name
 bool ReplacementFile::openFolder()
 {
     // Opened first: a folder that cannot be synced is found before anything is written.
-    m_folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_folderFd = ::open(m_folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return m_folderFd >= 0 || fail(m_folder);
 }
 
@@ -298,7 +304,7 @@ bool ReplacementFile::takeFreshName(const std::function<bool(const QByteArray&)>
             return true;
         }
         if (errno != EEXIST)
-            return fail(QDir(m_folder).filePath(QFile::decodeName(name)));
+            return fail(QDir(m_folder).filePath(SystemFileName::decode(name)));
     }
     return fail(m_folder);
 }
@@ -329,13 +335,13 @@ void ReplacementFile::keepAccess()
 
 QString ReplacementFile::newFilePath() const
 {
-    return m_temporaryName.isEmpty() ? m_target : QDir(m_folder).filePath(QFile::decodeName(m_temporaryName));
+    return m_temporaryName.isEmpty() ? m_target : QDir(m_folder).filePath(SystemFileName::decode(m_temporaryName));
 }
 
 bool ReplacementFile::fail(const QString& name)
 {
     const int error = errno;
-    m_error = QStringLiteral("%1 (%2)").arg(qt_error_string(error), QDir::toNativeSeparators(name));
+    m_error = QStringLiteral("%1 (%2)").arg(qt_error_string(error), QDir::toNativeSeparators(SystemFileName::shown(name)));
     return false;
 }
 

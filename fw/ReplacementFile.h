@@ -9,7 +9,8 @@
 
 namespace fw {
 
-// A new file beside a target, which takes the target's place in one rename.
+// A new file beside a target, which takes the target's place in one rename. A target name that
+// may stand for another file (fw::SystemFileName::encode) is refused.
 //
 // open() follows links as the system does when it opens the target's name (the file that
 // opening it gives is replaced, or made when the last link names nothing yet; the links stay),
@@ -91,6 +92,7 @@ private:
     Access m_access;
     int m_spareNameBytes = 0;
     QString m_folder;
+    QByteArray m_folderPath;
     QByteArray m_finalName;
     QByteArray m_temporaryName;
     int m_folderFd = -1;

@@ -9,6 +9,7 @@
 #include "tests/support/CatalogueFixture.h"
 #include "tests/db/QtPrinters.h"
 #include "tests/support/FileOwners.h"
+#include "tests/support/LegacyNames.h"
 #include "tests/support/LinkedTargets.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ProtectedTargets.h"
@@ -177,6 +178,27 @@ TEST_F(UsbExportTest, TheDialogOpensAgainUntilTheNameIsAccepted)
     for (const SaveDialogRequest& request : dialog.opened())
         EXPECT_EQ(request.initialFolder, folder);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("OK.prg")});
+}
+
+TEST_F(UsbExportTest, ANameThatMayStandForAnotherFileIsRefusedAndTheDialogOpensAgain)
+{
+    // A legacy programming file on the stick, which the dialog gives as two replacement characters.
+    const QByteArray folder = LegacyNames::bytes(plugDevice());
+    const QByteArray legacy = folder + "/\xff\xfe.prg";
+    ASSERT_TRUE(LegacyNames::makeFile(legacy, "87\r\n"));
+    const QString asRead = LegacyNames::asQtReadsIt(legacy);
+    models.queueOk(Classic);
+    dialog.queuePath(asRead);
+    dialog.queuePath(QString::fromUtf8(folder) + "/OK.prg");
+    run();
+    EXPECT_EQ(app.messages().texts(),
+              (QStringList{"No se puede usar el nombre " + asRead +
+                               ": no está en UTF-8 y podría tomarse por el de otro archivo. Dé al archivo (o a su "
+                               "carpeta) un nombre en UTF-8.",
+                           Exported}));
+    EXPECT_EQ(dialog.opened().size(), 2);
+    EXPECT_EQ(LegacyNames::entries(folder), (QList<QByteArray>{"OK.prg", "\xff\xfe.prg"}));
+    EXPECT_EQ(LegacyNames::contents(legacy), "87\r\n");
 }
 
 TEST_F(UsbExportTest, CancelInEitherDialogEndsWithoutAMessage)

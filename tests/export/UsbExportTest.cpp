@@ -40,6 +40,12 @@ constexpr int T38A = 21;
 
 QByteArray repeated(const char* pair, int count) { return QByteArray(pair).repeated(count); }
 
+// The failure's box: the file chosen, then the system's reason with the name it concerns.
+QString notExported(const QString& path, int error, const QString& concerns)
+{
+    return QStringLiteral("%1\n%2\n%3 (%4)").arg(NotExported, path, qt_error_string(error), concerns);
+}
+
 // The .prg command on scripted dialogs and a fake system, against a catalogue of a classic
 // model 1 and a T38A model 21.
 class UsbExportTest : public ::testing::Test {
@@ -231,12 +237,16 @@ TEST_F(UsbExportTest, AFailedSaveIsToldAndLeavesWhatWasThere)
     // be made in a folder that does not exist.
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("PROG.prg")));
     writeFile(folder + QStringLiteral("/PROG.prg/KEEP"), "keep");
-    for (const QString& path : {folder + QStringLiteral("/PROG.prg"), folder + QStringLiteral("/NONE/X.prg")}) {
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {{folder + QStringLiteral("/PROG.prg"), EISDIR}, {folder + QStringLiteral("/NONE/X.prg"), ENOENT}};
+    for (const auto& c : cases) {
         app.messages().clear();
         models.queueOk(Classic);
-        dialog.queuePath(path);
+        dialog.queuePath(c.path);
         run();
-        EXPECT_EQ(app.messages().texts(), QStringList{NotExported}) << path.toStdString();
+        EXPECT_EQ(app.messages().texts(), QStringList{notExported(c.path, c.error, c.path)}) << c.path.toStdString();
         EXPECT_EQ(app.messages().shown().first().icon, fw::MessageIcon::Warning);
     }
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/PROG.prg")).isDir());
@@ -270,7 +280,7 @@ TEST_F(UsbExportTest, ExportedIsToldOnlyOnceTheFolderOnTheStickHoldsTheFile)
         models.queueOk(Classic);
         dialog.queuePath(path);
         run();
-        EXPECT_EQ(app.messages().texts(), QStringList{error ? NotExported : Exported}) << error;
+        EXPECT_EQ(app.messages().texts(), QStringList{error ? notExported(path, error, folder) : Exported}) << error;
         const QList<SyncProbe::Sync> syncs = probe.syncsUnder(folder);
         ASSERT_FALSE(syncs.isEmpty()) << error;
         EXPECT_TRUE(syncs.back().folder) << probe.describe().toStdString();
@@ -342,7 +352,9 @@ TEST_F(UsbExportTest, AFileTheUserMayNotWriteIsToldAndLeftAsItWas)
             run();
             return app.messages().texts().join(" | ");
         });
-        EXPECT_EQ(result.toStdString(), (NoDeviceQuestion + " | " + (c.refused ? NotExported : Exported)).toStdString()) << c.what;
+        // Refused as a file the user may not write, or (in another's sticky folder) not remove.
+        const QString refusal = NoDeviceQuestion + " | " + notExported(path, c.folder == ProtectedTargets::Folder::OpenToAll ? EACCES : EPERM, path);
+        EXPECT_EQ(result.toStdString(), (c.refused ? refusal : NoDeviceQuestion + " | " + Exported).toStdString()) << c.what;
         if (c.refused) {
             EXPECT_EQ(ProtectedTargets::state(path), before) << c.what;
         } else {

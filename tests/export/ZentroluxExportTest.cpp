@@ -3,6 +3,8 @@
 #include "app/CCfg.h"
 #include "app/COrmiDoc.h"
 #include "app/SetupT38A.h"
+#include "db/FindCatalogueFile.h"
+#include "db/LeeDbNombresProductos.h"
 #include "export/ExportOptionsDialogHost.h"
 #include "fw/ProgramWide.h"
 #include "tests/db/FullDiskVfs.h"
@@ -10,9 +12,14 @@
 #include "tests/export/ScriptedExportOptionsHost.h"
 #include "tests/link/RecordingExporter.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/DamagedFiles.h"
 #include "tests/support/ScriptedModelDialogHost.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
+
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -225,6 +232,54 @@ TEST_F(ZentroluxExportTest, AT38ADocumentWithBothOptions)
               (QStringList{"0|9999|1|2|10.0", "1|1|0|2|10.0", "2|2|0|2|10.0", "3|3|0|2|10.0", "4|9999|0|2|10.0"}));
     // Union kind 8: the channel is the option's index.
     EXPECT_EQ(table("TECLASCANAL"), (QStringList{"4|1|1", "4|2|2", "4|3|3"}));
+}
+
+TEST_F(ZentroluxExportTest, AProductNameCatalogueThatCannotBeReadIsReportedOnceInTheWholeExport)
+{
+    const QString names = catalogue.productNamesPath();
+    const QString clean = Path(QStringLiteral("names.clean"));
+    ASSERT_TRUE(QFile::copy(names, clean));
+    const struct {
+        const char* what;
+        int model;
+        int machineType;
+        std::function<bool()> spoil;
+        const char* box; // %1: the product-name database the program looks for
+    } cases[] = {
+        // The model's catalogue load finds the names unreadable first, then the products' look-up.
+        {"no product-name database", Classic, 42, [&] { return QFile::remove(names); }, "unable to open database file (%1)"},
+        {"a file that is no database", Classic, 42, [&] { return DamagedFiles::MakeFile(names, QByteArray(4096, 'x')); },
+         "file is not a database (%1)"},
+        // Only the look-up reads the product names.
+        {"no table of product names", Classic, 42,
+         [&] {
+             CatalogueFixture::Run(names, QStringLiteral("DROP TABLE NOMBRES_PRODUCTOS"));
+             return true;
+         },
+         "Error en la base de datos %1:\nno such table: NOMBRES_PRODUCTOS"},
+        // A T38A model's load reads no names.
+        {"no product-name database, T38A", T38A, 87, [&] { return QFile::remove(names); }, "unable to open database file (%1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(names);
+        ASSERT_TRUE(QFile::copy(clean, names));
+        QFile::remove(database());
+        doc.OnNewDocument();
+        optionOf.clear();
+        prepare(c.model, c.machineType);
+        ASSERT_TRUE(c.spoil());
+        ClearBoxes();
+        options.queueOk(c.machineType == 42 ? 3 : 4, true, false);
+        models.queueOk(c.model);
+        run();
+        const QString box = QString::fromUtf8(c.box).arg(
+            QDir::toNativeSeparators(QFileInfo(FindCatalogueFile(LeeDbNombresProductos::DatabaseName())).absoluteFilePath()));
+        EXPECT_EQ(Boxes(), (QStringList{box, Exported})) << Boxes().join(QLatin1Char('\n')).toStdString();
+        // The products go by their names.
+        EXPECT_EQ(rows("SELECT DESCRIPCION FROM PRODUCTOS ORDER BY DESCRIPCION"),
+                  (QStringList{"CAFE SOLO", "LECHE D ORO", "TE"}));
+    }
 }
 
 TEST_F(ZentroluxExportTest, ARecordWithoutItsOptionLeavesEveryTableAsItWas)

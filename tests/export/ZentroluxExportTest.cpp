@@ -55,6 +55,24 @@ private:
     FullDiskVfs* m_disk;
 };
 
+// While it lives, every connection the engine opens checks foreign keys, as an engine that
+// keeps its tables' relations does; a deferred one is checked at the commit.
+class ForeignKeysChecked {
+public:
+    ForeignKeysChecked() { sqlite3_auto_extension(entry()); }
+    ~ForeignKeysChecked() { sqlite3_cancel_auto_extension(entry()); }
+    ForeignKeysChecked(const ForeignKeysChecked&) = delete;
+    ForeignKeysChecked& operator=(const ForeignKeysChecked&) = delete;
+
+private:
+    static int check(sqlite3* db, char**, const sqlite3_api_routines*)
+    {
+        return sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    }
+    // The engine's type for any entry point.
+    static void (*entry())() { return reinterpret_cast<void (*)()>(&check); }
+};
+
 const char* const Tables[] = {"MAQUINAS",       "EMPLAZAMIENTOS",   "MODELO_MAQUINA",    "TIPO_MAQUINAS",
                               "TIPOS_OPCIONES", "OPCIONES_MAQUINAS", "PRODUCTOS",        "FAMILIA_PRODUCTOS",
                               "CANALES_MAQUINAS", "PRECIOS_PRODUCTOS", "CONFIG_MAQ",     "CONFIG_CAN",
@@ -375,6 +393,7 @@ TEST_F(ZentroluxExportTest, AFailedExportSaysWhatTheDatabaseHoldsWithOrWithoutTh
         QString cause;
         bool machineKept;
         bool optionsDialog;
+        bool foreignKeysChecked = false;
     } cases[] = {
         {"a refused product", refuseProducts, Disk::Room, 3, "x", false, true},
         {"a refused product, new machine", noMachine + refuseProducts, Disk::Room, 5, "x", true, true},
@@ -389,6 +408,12 @@ TEST_F(ZentroluxExportTest, AFailedExportSaysWhatTheDatabaseHoldsWithOrWithoutTh
          noMachine + "CREATE TRIGGER t AFTER INSERT ON MAQUINAS BEGIN SELECT RAISE(FAIL,'gave up'); END", Disk::Room, 5,
          "gave up", false, false},
         {"a full disk before the new machine row", noMachine, Disk::FullFromTheStart, 5, full, false, false},
+        // Its insert goes through, but its commit does not: a deferred constraint fails there.
+        {"the new machine row's commit refused",
+         noMachine + "CREATE TABLE PENDIENTES (EMPLAZAMIENTO INTEGER REFERENCES EMPLAZAMIENTOS(CODIGO) DEFERRABLE "
+                     "INITIALLY DEFERRED);"
+                     "CREATE TRIGGER t AFTER INSERT ON MAQUINAS BEGIN INSERT INTO PENDIENTES VALUES (-1); END",
+         Disk::Room, 5, "FOREIGN KEY constraint failed", false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,6 +431,9 @@ TEST_F(ZentroluxExportTest, AFailedExportSaysWhatTheDatabaseHoldsWithOrWithoutTh
         options.queueOk(c.machine, true, true);
         models.queueOk(Classic);
         {
+            std::optional<ForeignKeysChecked> foreignKeys;
+            if (c.foreignKeysChecked)
+                foreignKeys.emplace();
             std::optional<FullDiskVfs> disk;
             if (c.disk != Disk::Room)
                 disk.emplace();

@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     // The program-wide objects, in this order; destroyed in reverse.
     fw::ProgramWide<CCfg>::Scope cfg(30, 10);
     fw::ProgramWide<SetupT38A>::Scope setup;
-    COrmiApp app(platform);
+    COrmiApp app(platform, argc, argv);
     CEspereDlg wait;
     fw::ProgramWide<fw::WaitUi>::Install waitUi(wait);
     if (!app.InitInstance())

@@ -64,6 +64,7 @@ bool CCfg::LoadProductNames()
 {
     ResizeProductNames();
     LeeDbNombresProductos reader;
+    m_productNamesUnreadable = !reader.IsOpen();
     if (readProductNames(*this, reader) == 0) {
         reader.SetProductNameLanguage(LeeDbNombresProductos::FallbackLanguage);
         readProductNames(*this, reader);
@@ -75,6 +76,7 @@ CCfg::LoadResult CCfg::LoadDeviceTypes(int model)
 {
     SetModel(model);
     ResetDeviceTypes();
+    m_productNamesUnreadable = false;
     LeeDbConfiguraciones configurations;
     const QString path = configurations.LeeFicheroReles(model);
     if (path.isEmpty())
@@ -85,6 +87,7 @@ CCfg::LoadResult CCfg::LoadDeviceTypes(int model)
     if (!openDeviceFile(file, path))
         return LoadResult::FileMissing;
     LeeDbNombresProductos names;
+    m_productNamesUnreadable = !names.IsOpen();
     RelayFileReader relays(GetTypeCount());
     while (const std::optional<QByteArray> line = file.ReadLine()) {
         const std::optional<RelayFileReader::Entry> entry = relays.ReadLine(*line);

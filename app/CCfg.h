@@ -69,6 +69,9 @@ public:
     bool GetFlowMeterMark() const { return m_flowMeterMark; }
     int GetProductNameCount() const { return int(m_productNames.size()); }
     int GetDeviceTypeCount() const { return int(m_deviceTypes.size()); }
+    // The product-name database did not open in the latest load that reads it (the device
+    // types' translated names, the product names); its reader has told the user why.
+    bool ProductNamesUnreadable() const { return m_productNamesUnreadable; }
     // The record of a type index, null outside the records.
     const DeviceTypeRecord* GetDeviceType(int typeIndex) const;
     const DispenserTable& GetDispenserTable() const { return m_dispenserTable; }
@@ -114,4 +117,5 @@ private:
     int m_rowCount;
     std::array<float, DispenserRateCount> m_dispenserRates{};
     float m_pumpRate = 0.0f;
+    bool m_productNamesUnreadable = false;
 };

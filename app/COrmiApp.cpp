@@ -17,6 +17,7 @@
 #include "fw/RecentFileList.h"
 #include "fw/SingleDocTemplate.h"
 #include "fw/StringTable.h"
+#include "fw/SystemFileName.h"
 #include "fw/WidgetFileNamePrompt.h"
 #include "fw/WidgetMessageSink.h"
 #include "export/QtSaveDialogHost.h"
@@ -68,6 +69,15 @@ InterfaceLanguage interfaceLanguage(int idioma)
     }
 }
 
+// The arguments after the program's name, each as its bytes say.
+QStringList commandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << fw::SystemFileName::decode(QByteArray(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 // The framework objects the program's own application owns; a test brings its own. Where no
@@ -109,9 +119,9 @@ StartPlatform COrmiApp::PreparePlatform(int& argc, char* argv[])
     return platform;
 }
 
-COrmiApp::COrmiApp(const StartPlatform& platform)
+COrmiApp::COrmiApp(const StartPlatform& platform, int argc, char* argv[])
     : COrmiApp(std::make_unique<Owned>(StartPlatform::showsWindows(QGuiApplication::platformName())), nullptr,
-               Options{.arguments = QCoreApplication::arguments().mid(1),
+               Options{.arguments = commandLine(argc, argv),
                        .internalFile = QStringLiteral(ORMI_INTERNAL_FILE),
                        .platform = platform})
 {

@@ -92,10 +92,12 @@ public:
     // then taken out of the arguments); called before the application object exists.
     static StartPlatform PreparePlatform(int& argc, char* argv[]);
 
-    // The program's: the user's profile, the built-in texts, the process's command line and
-    // the internal file the build names; real message boxes, or on a platform that shows
-    // nothing (offscreen, minimal) lines on standard error.
-    explicit COrmiApp(const StartPlatform& platform);
+    // The program's: the user's profile, the built-in texts, the process's command line (argv
+    // once Qt has taken its own options out of it) and the internal file the build names; real
+    // message boxes, or on a platform that shows nothing (offscreen, minimal) lines on standard
+    // error. An argument whose bytes are not UTF-8 keeps them (fw::SystemFileName::decode), so
+    // that it names no other file.
+    COrmiApp(const StartPlatform& platform, int argc, char* argv[]);
     // On a framework application of the caller's (a test's profile, texts and boxes).
     COrmiApp(fw::Application& application, Options options);
     ~COrmiApp();

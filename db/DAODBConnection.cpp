@@ -5,6 +5,7 @@
 #include "db/SqliteStatement.h"
 #include "fw/Application.h"
 #include "fw/ReplacementFile.h"
+#include "fw/SystemFileName.h"
 #include "fw/TextFormat.h"
 
 #include <sqlite3.h>
@@ -22,8 +23,13 @@ QString savepointName(int level) { return QStringLiteral("ormi_trans_%1").arg(le
 // The engine's connection to the file, or none with the engine's description.
 sqlite3* openFile(const QString& path, int flags, QString* error)
 {
+    const std::optional<QByteArray> name = fw::SystemFileName::encode(path);
+    if (!name) {
+        *error = qt_error_string(EILSEQ);
+        return nullptr;
+    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) == SQLITE_OK)
+    if (sqlite3_open_v2(name->constData(), &db, flags, nullptr) == SQLITE_OK)
         return db;
     *error = db ? SqliteStatement::EngineMessage(db) : QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM));
     sqlite3_close_v2(db);
@@ -397,10 +403,13 @@ bool DAODBConnection::CompactInto(const QString& target)
     const QString sql = QStringLiteral("VACUUM INTO ?");
     SqliteStatement statement;
     QString error;
-    bool ok = statement.Prepare(m_db, sql, &error);
+    // The copy is written by the name that stands for the replacement's own file, or not at all.
+    const std::optional<QByteArray> name = fw::SystemFileName::encode(target);
+    if (!name)
+        error = qt_error_string(EILSEQ);
+    bool ok = name && statement.Prepare(m_db, sql, &error);
     if (ok) {
-        const QByteArray name = QFile::encodeName(target);
-        sqlite3_bind_text(statement.Handle(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement.Handle(), 1, name->constData(), int(name->size()), SQLITE_TRANSIENT);
         ok = statement.Step(&error) == SQLITE_DONE;
     }
     if (!ok)

@@ -4,15 +4,17 @@
 #include "db/GridCopyText.h"
 #include "db/OrderByClause.h"
 #include "fw/Application.h"
+#include "fw/SystemFileName.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -345,9 +347,10 @@ void DBSQLListCtrl::OnResetToDefault()
     FillFromQuery(m_givenQuery, true);
     m_widthsKept = false;
     ApplyWidthPercents();
-    const QString path = SetupPath();
-    if (!path.isEmpty())
-        QFile::remove(path);
+    // A name that may stand for another file removes nothing.
+    const std::optional<QByteArray> name = fw::SystemFileName::encode(SetupPath());
+    if (name && !name->isEmpty())
+        ::unlink(name->constData());
 }
 
 QString DBSQLListCtrl::CopyText(bool focusedRowOnly) const

@@ -10,6 +10,7 @@
 #include "fw/Application.h"
 #include "fw/Clock.h"
 #include "fw/MessageBoxes.h"
+#include "fw/SystemFileName.h"
 #include "fw/TextFormat.h"
 #include "fw/Windows1252.h"
 
@@ -94,6 +95,9 @@ bool ExportaDatabase::openDatabase()
         showText(NoDatabaseText);
         return false;
     }
+    // The profile's text of a name whose bytes are not UTF-8 may stand for another database.
+    if (!fw::SystemFileName::accept(path))
+        return false;
     try {
         auto connection = std::make_unique<DAODBConnection>();
         connection->SetClock(m_clock);

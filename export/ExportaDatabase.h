@@ -56,6 +56,9 @@ public:
     bool EscribeByte(quint8 blockId, quint8 field, quint8 value, qint32 size) override;
     // With the products option: finds or creates the product, its picture and the channel's product.
     void AsignaProducto(qint32 productNumber, const QByteArray& name) override;
+    // The product-name catalogue cannot be read and the user has been told so (the model's
+    // catalogue load has): the products go by their names without a word more.
+    void catalogueUnreadable() { m_catalogueFailed = true; }
     void MuestraMensaje(const QString& text) override;
     void MuestraProgreso(qint32 percent) override;
     // The code of the product family "CAFE", made when missing.

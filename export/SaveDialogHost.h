@@ -26,6 +26,7 @@ struct SaveDialogRequest {
 class SaveDialogHost {
 public:
     virtual ~SaveDialogHost() = default;
-    // The chosen path, or none on Cancel.
+    // The chosen path, as Qt reads it (the caller checks it with fw::SystemFileName::accept),
+    // or none on Cancel.
     virtual std::optional<QString> Run(const SaveDialogRequest& request) = 0;
 };

@@ -6,7 +6,9 @@
 #include "fw/Application.h"
 #include "fw/AtomicFile.h"
 #include "fw/MessageBoxes.h"
+#include "fw/SystemFileName.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 UsbExport::UsbExport(COrmiDoc& document, SaveDialogHost& dialog, UsbDeviceLocator locator)
@@ -35,8 +37,11 @@ void UsbExport::Run()
     file += exporter.text();
     const fw::StringTable& strings = fw::Application::get().strings();
     // The stick may be pulled right after the message: the bytes reach the medium first.
-    if (!fw::AtomicFile::write(*path, file)) {
-        fw::MessageBoxes::box(strings.text(NotExportedText), fw::MessageButtons::Ok, fw::MessageIcon::Warning);
+    QString reason;
+    if (!fw::AtomicFile::write(*path, file, &reason)) {
+        const QString name = QDir::toNativeSeparators(fw::SystemFileName::shown(*path));
+        fw::MessageBoxes::box(strings.text(NotExportedText) + u'\n' + name + u'\n' + reason, fw::MessageButtons::Ok,
+                              fw::MessageIcon::Warning);
         return;
     }
     fw::MessageBoxes::box(strings.text(ExportedText));
@@ -46,7 +51,8 @@ std::optional<QString> UsbExport::choosePath(const SaveDialogRequest& request)
 {
     for (;;) {
         const std::optional<QString> path = m_dialog.Run(request);
-        if (!path || CExportaUSB::CompruebaNombreFichero(QFileInfo(*path).fileName()))
+        if (!path
+            || (CExportaUSB::CompruebaNombreFichero(QFileInfo(*path).fileName()) && fw::SystemFileName::accept(*path)))
             return path;
     }
 }

@@ -13,9 +13,11 @@ class SaveDialogHost;
 struct SaveDialogRequest;
 
 // One run of the .prg export command: the machine model is chosen, the save dialog opens on
-// the programming device's folder until the name is accepted, the configuration is compiled
-// into memory and only then written, atomically: an existing file is replaced whole or left
-// as it was. Every end is told to the user, except the user's own Cancel.
+// the programming device's folder until the name is accepted (the file-name rule, and a name
+// that stands for no other file), the configuration is compiled into memory and only then
+// written, atomically: an existing file is replaced whole or left as it was. Every end is told
+// to the user, except the user's own Cancel; a file not written is named with the system's
+// reason.
 class UsbExport {
 public:
     static constexpr int NotExportedText = 20503;

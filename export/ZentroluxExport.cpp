@@ -1,7 +1,9 @@
 #include "export/ZentroluxExport.h"
 
+#include "app/CCfg.h"
 #include "app/COrmiDoc.h"
 #include "export/ExportaDatabase.h"
+#include "fw/ProgramWide.h"
 
 ZentroluxExport::ZentroluxExport(COrmiDoc& document, ExportOptionsDialogHost& options, fw::Clock& clock)
     : m_document(document)
@@ -17,6 +19,9 @@ void ZentroluxExport::Run()
     ExportaDatabase exporter(m_document.GetManagementMachineType(), m_options, m_clock);
     if (!exporter.AbreExportacion() || !m_document.SelectMachineModel())
         return;
+    // The model's catalogue load has just said that the product names cannot be read.
+    if (fw::ProgramWide<CCfg>::get().ProductNamesUnreadable())
+        exporter.catalogueUnreadable();
     // A refused record stops the export even where the compile step goes on past it.
     if (!m_document.CompileProgram(exporter) || exporter.recordRefused())
         return;

@@ -17,8 +17,9 @@ namespace fw {
 namespace AtomicFile {
 
 // False when the file could not be replaced, or when the folder could not be synced after the
-// rename (the new file is then in place but perhaps not on the medium); the caller reports it.
-bool write(const QString& path, QByteArrayView bytes);
+// rename (the new file is then in place but perhaps not on the medium); the caller reports it,
+// with the system's reason and the name it concerns in error when one is given.
+bool write(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
 } // namespace AtomicFile
 

@@ -24,7 +24,8 @@ struct FileNameRequest {
 class FileNamePrompt {
 public:
     virtual ~FileNamePrompt() = default;
-    // The chosen path; nothing when the user cancelled.
+    // The chosen path, as Qt reads it (a name whose bytes are not UTF-8 comes back as another
+    // name: callers check it with SystemFileName::accept); nothing when the user cancelled.
     virtual std::optional<QString> ask(const FileNameRequest& request) = 0;
 };
 

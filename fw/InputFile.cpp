@@ -1,5 +1,7 @@
 #include "fw/InputFile.h"
 
+#include "fw/SystemFileName.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -14,9 +16,10 @@ namespace {
 // open of a FIFO from waiting for a writer; it is cleared again for the reads.
 int openRegular(const QString& path)
 {
-    if (path.isEmpty())
+    const std::optional<QByteArray> name = SystemFileName::encode(path);
+    if (path.isEmpty() || !name)
         return -1;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(name->constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat status {};

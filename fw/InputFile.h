@@ -12,7 +12,8 @@ namespace fw {
 // file, and the open itself never waits, so a FIFO, a device or a folder takes the caller's
 // "cannot open" path at once instead of freezing the program or feeding it without end. What
 // is read is counted, so a file that another program keeps appending to stops at the limit
-// as one that was too large at the open does.
+// as one that was too large at the open does. A name that may stand for another file than the
+// one it names (fw::SystemFileName::encode) is not opened.
 namespace InputFile {
 
 // A sysfs attribute fills at most one memory page; a large page is 64 KiB.

@@ -1,9 +1,9 @@
 #include "fw/ReplacementFile.h"
 
 #include "fw/TargetResolution.h"
+#include "fw/SystemFileName.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -143,10 +143,12 @@ bool ReplacementFile::resolveTarget()
 {
     // The file that opening the target's name gives is replaced, or made when it is not there
     // yet; the folder that holds it is the one written in.
+    // A name whose bytes do not survive it may stand for another file: refused.
+    const std::optional<QByteArray> name = SystemFileName::encode(m_target);
     TargetResolution target;
-    if (!target.resolve(QFile::encodeName(m_target)))
+    if (!name || !target.resolve(*name))
         return fail(m_target);
-    m_folder = QFile::decodeName(target.folderPath());
+    m_folder = SystemFileName::decode(target.folderPath());
     m_finalName = target.name();
     m_hadOldFile = target.file().has_value();
     if (m_hadOldFile)
@@ -230,7 +232,7 @@ bool ReplacementFile::takeFreshName(const std::function<bool(const QByteArray&)>
             return true;
         }
         if (errno != EEXIST)
-            return fail(QDir(m_folder).filePath(QFile::decodeName(name)));
+            return fail(QDir(m_folder).filePath(SystemFileName::decode(name)));
     }
     return fail(m_folder);
 }
@@ -243,13 +245,13 @@ mode_t ReplacementFile::newFileMode() const
 
 QString ReplacementFile::newFilePath() const
 {
-    return m_temporaryName.isEmpty() ? m_target : QDir(m_folder).filePath(QFile::decodeName(m_temporaryName));
+    return m_temporaryName.isEmpty() ? m_target : QDir(m_folder).filePath(SystemFileName::decode(m_temporaryName));
 }
 
 bool ReplacementFile::fail(const QString& name)
 {
     const int error = errno;
-    m_error = QStringLiteral("%1 (%2)").arg(qt_error_string(error), QDir::toNativeSeparators(name));
+    m_error = QStringLiteral("%1 (%2)").arg(qt_error_string(error), QDir::toNativeSeparators(SystemFileName::shown(name)));
     return false;
 }
 

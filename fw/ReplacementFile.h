@@ -11,7 +11,8 @@
 
 namespace fw {
 
-// A new file beside a target, which takes the target's place in one rename.
+// A new file beside a target, which takes the target's place in one rename. A target name that
+// may stand for another file (fw::SystemFileName::encode) is refused.
 //
 // open() follows links as the system does when it opens the target's name (the file that
 // opening it gives is replaced, or made when the last link names nothing yet; the links stay),

@@ -6,6 +6,7 @@
 #include "fw/MessageBoxes.h"
 #include "fw/ProgramWide.h"
 #include "fw/RecentFileList.h"
+#include "fw/SystemFileName.h"
 #include "fw/WaitUi.h"
 
 #include <QAction>
@@ -115,6 +116,9 @@ bool SingleDocTemplate::DoSave(const QString& path)
         if (QFileInfo(name).suffix().isEmpty() && !m_strings.filterExt.isEmpty())
             name += m_strings.filterExt;
     }
+    // A name that may stand for another file is refused before anything is written.
+    if (!SystemFileName::accept(name))
+        return false;
     const bool saved = m_document->saveDocument(name);
     if (saved)
         m_recentFiles->Add(name);
@@ -125,7 +129,8 @@ bool SingleDocTemplate::DoSave(const QString& path)
 
 bool SingleDocTemplate::OpenDocumentFile(const QString& path)
 {
-    const bool opened = m_document->openDocument(path);
+    // A name that may stand for another file opens nothing; the document stays as it was.
+    const bool opened = SystemFileName::accept(path) && m_document->openDocument(path);
     if (opened)
         m_recentFiles->Add(path);
     UpdateRecentFileMenu();

@@ -74,10 +74,12 @@ public:
     // save fails or is cancelled), No discards, Cancel stops. True when the caller may go on.
     bool SaveModified() override;
     // Saves into the path, or into a name asked for when it is empty (the title proposed,
-    // the extension added when none was typed). False when cancelled or failed.
+    // the extension added when none was typed). False when cancelled or failed, or when the
+    // name may stand for another file (fw::SystemFileName::accept has said so).
     bool DoSave(const QString& path);
     // Replaces the document by the file; it goes to the top of the recent list. A failure
-    // has been reported by the document.
+    // has been reported by the document, or a name that may stand for another file by
+    // fw::SystemFileName::accept.
     bool OpenDocumentFile(const QString& path);
     // A new, untitled document.
     void NewDocument();

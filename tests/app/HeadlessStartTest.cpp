@@ -7,6 +7,7 @@
 #include "app/SetupT38A.h"
 #include "fw/ProgramWide.h"
 #include "tests/db/QtPrinters.h"
+#include "tests/support/LegacyNames.h"
 #include "tests/support/PrivateCupsServer.h"
 #include "tests/support/TestApplication.h"
 
@@ -69,12 +70,13 @@ protected:
         return environment;
     }
 
-    Ended run(const QStringList& arguments, const QStringList& extraEnvironment = {})
+    Ended run(const QStringList& arguments, const QStringList& extraEnvironment = {},
+              const QString& program = QStringLiteral(ORMI_PROGRAM))
     {
         QProcess child;
         child.setProcessEnvironment(environment(extraEnvironment));
         child.setWorkingDirectory(home.path());
-        child.start(QStringLiteral(ORMI_PROGRAM), arguments);
+        child.start(program, arguments);
         Ended ended;
         ended.inTime = child.waitForFinished(ChildLimitMs);
         if (!ended.inTime) {
@@ -366,4 +368,21 @@ TEST_F(HeadlessPrintTest, AJobThePrintSystemDoesNotTakeCountsAsNotPrinted)
         << lines.first().toStdString();
     for (const QString& job : jobsSeen(server))
         EXPECT_FALSE(job.endsWith("(pending)")) << job.toStdString();
+}
+TEST_F(HeadlessStartTest, ACommandLineNameNotInUtf8IsRefusedByItsBytesAndNoOtherFileIsOpened)
+{
+    // The legacy document, and a good one under the UTF-8 name that Qt reads its bytes as.
+    const QByteArray folder = LegacyNames::bytes(home.path());
+    ASSERT_TRUE(QFile::copy(home.filePath("bueno.caf"), LegacyNames::asQtReadsIt(folder + "/" + LegacyNames::TwinDocument)));
+    ASSERT_TRUE(LegacyNames::makeFile(folder + "/" + LegacyNames::Document, "no es un documento"));
+    // QProcess gives its arguments as text: the shell writes the bytes.
+    const QString script = QStringLiteral("exec \"$0\" /p \"$1$(printf '\\377\\376').caf\"");
+    const Ended ended = run({"-c", script, QStringLiteral(ORMI_PROGRAM), home.path() + "/"}, {}, QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(ended.inTime) << ended.errors.toStdString();
+    EXPECT_EQ(ended.exitCode, 1) << ended.errors.toStdString();
+    EXPECT_EQ(programLines(ended.errors),
+              QStringList{"ormi: No se puede usar el nombre " + home.path() +
+                          "/\\xFF\\xFE.caf: no está en UTF-8 y podría tomarse por el de otro archivo. Dé al archivo (o a su "
+                          "carpeta) un nombre en UTF-8."})
+        << ended.errors.toStdString();
 }

@@ -8,9 +8,11 @@
 #include "fw/DialogFit.h"
 #include "fw/FileNamePrompt.h"
 #include "fw/SingleDocTemplate.h"
+#include "fw/SystemFileName.h"
 #include "fw/WidgetFileNamePrompt.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/LegacyNames.h"
 #include "tests/support/ScriptedFileNamePrompt.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/Watchdog.h"
@@ -535,4 +537,48 @@ TEST_F(StartupTest, WithoutADisplayItCanReachTheEditorSaysSoAndEndsBeforeAnythin
         EXPECT_EQ(cfg.object().GetModel(), 0) << "no catalogue loaded";
         EXPECT_FALSE(seen.probed);
     }
+}
+
+TEST_F(StartupTest, ADocumentNameNotInUtf8IsNeitherOpenedNorSavedAndNoOtherFileIsTakenForIt)
+{
+    // A legacy document of model 8, and one of model 1 under the UTF-8 name Qt reads it as.
+    const QByteArray folder = LegacyNames::bytes(app.tempPath());
+    const QByteArray legacy = folder + "/" + LegacyNames::Document;
+    const QByteArray twin = folder + "/" + LegacyNames::TwinDocument;
+    ASSERT_TRUE(LegacyNames::makeFile(legacy, LegacyNames::contents(LegacyNames::bytes(writeDocument("otro.caf", 8))).value()));
+    ASSERT_TRUE(LegacyNames::makeFile(twin, LegacyNames::contents(LegacyNames::bytes(writeDocument("uno.caf", 1))).value()));
+    const auto refusal = [](const QString& shown) {
+        return QStringList{"No se puede usar el nombre " + shown +
+                           ": no está en UTF-8 y podría tomarse por el de otro archivo. Dé al archivo (o a su carpeta) un "
+                           "nombre en UTF-8."};
+    };
+
+    // From the command line, by its bytes.
+    for (const QStringList& before : QList<QStringList>{{}, {"/p"}}) {
+        app.messages().clear();
+        auto ormi = makeApp(before + QStringList{fw::SystemFileName::decode(legacy)});
+        EXPECT_FALSE(ormi->InitInstance());
+        EXPECT_EQ(app.messages().texts(), refusal(QString::fromUtf8(folder) + "/\\xFF\\xFE.caf"));
+        EXPECT_EQ(ormi->ExitCode(), 1);
+        EXPECT_TRUE(ormi->document().GetPathName().isEmpty());
+    }
+
+    // From the dialogs, as Qt reads it.
+    app.messages().clear();
+    auto ormi = makeApp({});
+    ASSERT_TRUE(ormi->InitInstance());
+    ScriptedFileNamePrompt files;
+    const QString asRead = LegacyNames::asQtReadsIt(legacy);
+    files.queueAnswer(asRead);
+    ormi->docTemplate()->OnFileOpen();
+    EXPECT_EQ(ormi->document().GetMachineModel(), 1);
+    ormi->document().SetMachineModel(8);
+    ormi->document().SetModifiedFlag();
+    files.queueAnswer(asRead);
+    EXPECT_FALSE(ormi->docTemplate()->OnFileSaveAs());
+    EXPECT_EQ(app.messages().texts(), refusal(asRead) + refusal(asRead));
+    EXPECT_TRUE(ormi->document().GetPathName().isEmpty());
+    EXPECT_TRUE(ormi->document().IsModified());
+    EXPECT_EQ(LegacyNames::contents(legacy), LegacyNames::contents(LegacyNames::bytes(app.tempPath("otro.caf"))));
+    EXPECT_EQ(LegacyNames::contents(twin), LegacyNames::contents(LegacyNames::bytes(app.tempPath("uno.caf"))));
 }

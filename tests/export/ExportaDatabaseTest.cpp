@@ -8,6 +8,7 @@
 #include "tests/export/ScriptedExportOptionsHost.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/LegacyNames.h"
 
 #include <sqlite3.h>
 
@@ -107,6 +108,28 @@ TEST_F(ExportaDatabaseTest, TheDatabaseThatDoesNotOpenEndsTheExportWith1200)
         EXPECT_FALSE(exporter.EscribeByte(30, 0, 1, 1));
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(ExportaDatabaseTest, ADatabaseNameNotInUtf8IsRefusedNamingItAndNoOtherDatabaseIsOpened)
+{
+    // The profile gives the legacy name as Qt reads it, as it does the UTF-8 name of another
+    // database beside it.
+    make();
+    const QByteArray folder = LegacyNames::bytes(QFileInfo(database()).absolutePath());
+    const QByteArray database = LegacyNames::contents(LegacyNames::bytes(this->database())).value();
+    for (const QByteArray& name : {LegacyNames::Document, LegacyNames::TwinDocument})
+        ASSERT_TRUE(LegacyNames::makeFile(folder + "/" + name, database));
+    const QString asRead = LegacyNames::asQtReadsIt(folder + "/" + LegacyNames::Document);
+    app.profile().WriteString("Configuracion", "Database", asRead);
+    ExportaDatabase exporter(42, options, clock);
+    EXPECT_FALSE(exporter.AbreExportacion());
+    EXPECT_EQ(Boxes(), QStringList{"No se puede usar el nombre " + asRead +
+                                   ": no está en UTF-8 y podría tomarse por el de otro archivo. Dé al archivo (o a su "
+                                   "carpeta) un nombre en UTF-8."});
+    EXPECT_EQ(exporter.connection(), nullptr);
+    EXPECT_TRUE(options.opened().isEmpty());
+    for (const QByteArray& name : {LegacyNames::Document, LegacyNames::TwinDocument})
+        EXPECT_EQ(LegacyNames::contents(folder + "/" + name), database);
 }
 
 TEST_F(ExportaDatabaseTest, AMachineRowIsMadeWhenTheTypeHasNone)

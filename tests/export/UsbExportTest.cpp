@@ -11,6 +11,7 @@
 #include "tests/support/AttributesRefused.h"
 #include "tests/support/ExtendedAccess.h"
 #include "tests/support/FileOwners.h"
+#include "tests/support/LegacyNames.h"
 #include "tests/support/LinkedTargets.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ProtectedTargets.h"
@@ -42,6 +43,12 @@ constexpr int Classic = 1;
 constexpr int T38A = 21;
 
 QByteArray repeated(const char* pair, int count) { return QByteArray(pair).repeated(count); }
+
+// The failure's box: the file chosen, then the system's reason with the name it concerns.
+QString notExported(const QString& path, int error, const QString& concerns)
+{
+    return QStringLiteral("%1\n%2\n%3 (%4)").arg(NotExported, path, qt_error_string(error), concerns);
+}
 
 // The .prg command on scripted dialogs and a fake system, against a catalogue of a classic
 // model 1 and a T38A model 21.
@@ -183,6 +190,27 @@ TEST_F(UsbExportTest, TheDialogOpensAgainUntilTheNameIsAccepted)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("OK.prg")});
 }
 
+TEST_F(UsbExportTest, ANameThatMayStandForAnotherFileIsRefusedAndTheDialogOpensAgain)
+{
+    // A legacy programming file on the stick, which the dialog gives as two replacement characters.
+    const QByteArray folder = LegacyNames::bytes(plugDevice());
+    const QByteArray legacy = folder + "/\xff\xfe.prg";
+    ASSERT_TRUE(LegacyNames::makeFile(legacy, "87\r\n"));
+    const QString asRead = LegacyNames::asQtReadsIt(legacy);
+    models.queueOk(Classic);
+    dialog.queuePath(asRead);
+    dialog.queuePath(QString::fromUtf8(folder) + "/OK.prg");
+    run();
+    EXPECT_EQ(app.messages().texts(),
+              (QStringList{"No se puede usar el nombre " + asRead +
+                               ": no está en UTF-8 y podría tomarse por el de otro archivo. Dé al archivo (o a su "
+                               "carpeta) un nombre en UTF-8.",
+                           Exported}));
+    EXPECT_EQ(dialog.opened().size(), 2);
+    EXPECT_EQ(LegacyNames::entries(folder), (QList<QByteArray>{"OK.prg", "\xff\xfe.prg"}));
+    EXPECT_EQ(LegacyNames::contents(legacy), "87\r\n");
+}
+
 TEST_F(UsbExportTest, CancelInEitherDialogEndsWithoutAMessage)
 {
     models.queueCancel();
@@ -213,12 +241,16 @@ TEST_F(UsbExportTest, AFailedSaveIsToldAndLeavesWhatWasThere)
     // be made in a folder that does not exist.
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("PROG.prg")));
     writeFile(folder + QStringLiteral("/PROG.prg/KEEP"), "keep");
-    for (const QString& path : {folder + QStringLiteral("/PROG.prg"), folder + QStringLiteral("/NONE/X.prg")}) {
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {{folder + QStringLiteral("/PROG.prg"), EISDIR}, {folder + QStringLiteral("/NONE/X.prg"), ENOENT}};
+    for (const auto& c : cases) {
         app.messages().clear();
         models.queueOk(Classic);
-        dialog.queuePath(path);
+        dialog.queuePath(c.path);
         run();
-        EXPECT_EQ(app.messages().texts(), QStringList{NotExported}) << path.toStdString();
+        EXPECT_EQ(app.messages().texts(), QStringList{notExported(c.path, c.error, c.path)}) << c.path.toStdString();
         EXPECT_EQ(app.messages().shown().first().icon, fw::MessageIcon::Warning);
     }
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/PROG.prg")).isDir());
@@ -252,7 +284,7 @@ TEST_F(UsbExportTest, ExportedIsToldOnlyOnceTheFolderOnTheStickHoldsTheFile)
         models.queueOk(Classic);
         dialog.queuePath(path);
         run();
-        EXPECT_EQ(app.messages().texts(), QStringList{error ? NotExported : Exported}) << error;
+        EXPECT_EQ(app.messages().texts(), QStringList{error ? notExported(path, error, folder) : Exported}) << error;
         const QList<SyncProbe::Sync> syncs = probe.syncsUnder(folder);
         ASSERT_FALSE(syncs.isEmpty()) << error;
         EXPECT_TRUE(syncs.back().folder) << probe.describe().toStdString();
@@ -370,7 +402,9 @@ TEST_F(UsbExportTest, AFileTheUserMayNotWriteIsToldAndLeftAsItWas)
             run();
             return app.messages().texts().join(" | ");
         });
-        EXPECT_EQ(result.toStdString(), (NoDeviceQuestion + " | " + (c.refused ? NotExported : Exported)).toStdString()) << c.what;
+        // Refused as a file the user may not write, or (in another's sticky folder) not remove.
+        const QString refusal = NoDeviceQuestion + " | " + notExported(path, c.folder == ProtectedTargets::Folder::OpenToAll ? EACCES : EPERM, path);
+        EXPECT_EQ(result.toStdString(), (c.refused ? refusal : NoDeviceQuestion + " | " + Exported).toStdString()) << c.what;
         if (c.refused) {
             EXPECT_EQ(ProtectedTargets::state(path), before) << c.what;
         } else {

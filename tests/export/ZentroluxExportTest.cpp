@@ -3,6 +3,8 @@
 #include "app/CCfg.h"
 #include "app/COrmiDoc.h"
 #include "app/SetupT38A.h"
+#include "db/FindCatalogueFile.h"
+#include "db/LeeDbNombresProductos.h"
 #include "export/ExportOptionsDialogHost.h"
 #include "fw/ProgramWide.h"
 #include "tests/db/FullDiskVfs.h"
@@ -10,9 +12,14 @@
 #include "tests/export/ScriptedExportOptionsHost.h"
 #include "tests/link/RecordingExporter.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/DamagedFiles.h"
 #include "tests/support/ScriptedModelDialogHost.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
+
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -46,6 +53,24 @@ public:
 private:
     ExportOptionsDialogHost& m_answers;
     FullDiskVfs* m_disk;
+};
+
+// While it lives, every connection the engine opens checks foreign keys, as an engine that
+// keeps its tables' relations does; a deferred one is checked at the commit.
+class ForeignKeysChecked {
+public:
+    ForeignKeysChecked() { sqlite3_auto_extension(entry()); }
+    ~ForeignKeysChecked() { sqlite3_cancel_auto_extension(entry()); }
+    ForeignKeysChecked(const ForeignKeysChecked&) = delete;
+    ForeignKeysChecked& operator=(const ForeignKeysChecked&) = delete;
+
+private:
+    static int check(sqlite3* db, char**, const sqlite3_api_routines*)
+    {
+        return sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    }
+    // The engine's type for any entry point.
+    static void (*entry())() { return reinterpret_cast<void (*)()>(&check); }
 };
 
 const char* const Tables[] = {"MAQUINAS",       "EMPLAZAMIENTOS",   "MODELO_MAQUINA",    "TIPO_MAQUINAS",
@@ -227,6 +252,54 @@ TEST_F(ZentroluxExportTest, AT38ADocumentWithBothOptions)
     EXPECT_EQ(table("TECLASCANAL"), (QStringList{"4|1|1", "4|2|2", "4|3|3"}));
 }
 
+TEST_F(ZentroluxExportTest, AProductNameCatalogueThatCannotBeReadIsReportedOnceInTheWholeExport)
+{
+    const QString names = catalogue.productNamesPath();
+    const QString clean = Path(QStringLiteral("names.clean"));
+    ASSERT_TRUE(QFile::copy(names, clean));
+    const struct {
+        const char* what;
+        int model;
+        int machineType;
+        std::function<bool()> spoil;
+        const char* box; // %1: the product-name database the program looks for
+    } cases[] = {
+        // The model's catalogue load finds the names unreadable first, then the products' look-up.
+        {"no product-name database", Classic, 42, [&] { return QFile::remove(names); }, "unable to open database file (%1)"},
+        {"a file that is no database", Classic, 42, [&] { return DamagedFiles::MakeFile(names, QByteArray(4096, 'x')); },
+         "file is not a database (%1)"},
+        // Only the look-up reads the product names.
+        {"no table of product names", Classic, 42,
+         [&] {
+             CatalogueFixture::Run(names, QStringLiteral("DROP TABLE NOMBRES_PRODUCTOS"));
+             return true;
+         },
+         "Error en la base de datos %1:\nno such table: NOMBRES_PRODUCTOS"},
+        // A T38A model's load reads no names.
+        {"no product-name database, T38A", T38A, 87, [&] { return QFile::remove(names); }, "unable to open database file (%1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(names);
+        ASSERT_TRUE(QFile::copy(clean, names));
+        QFile::remove(database());
+        doc.OnNewDocument();
+        optionOf.clear();
+        prepare(c.model, c.machineType);
+        ASSERT_TRUE(c.spoil());
+        ClearBoxes();
+        options.queueOk(c.machineType == 42 ? 3 : 4, true, false);
+        models.queueOk(c.model);
+        run();
+        const QString box = QString::fromUtf8(c.box).arg(
+            QDir::toNativeSeparators(QFileInfo(FindCatalogueFile(LeeDbNombresProductos::DatabaseName())).absoluteFilePath()));
+        EXPECT_EQ(Boxes(), (QStringList{box, Exported})) << Boxes().join(QLatin1Char('\n')).toStdString();
+        // The products go by their names.
+        EXPECT_EQ(rows("SELECT DESCRIPCION FROM PRODUCTOS ORDER BY DESCRIPCION"),
+                  (QStringList{"CAFE SOLO", "LECHE D ORO", "TE"}));
+    }
+}
+
 TEST_F(ZentroluxExportTest, ARecordWithoutItsOptionLeavesEveryTableAsItWas)
 {
     prepare(Classic, 42);
@@ -320,6 +393,7 @@ TEST_F(ZentroluxExportTest, AFailedExportSaysWhatTheDatabaseHoldsWithOrWithoutTh
         QString cause;
         bool machineKept;
         bool optionsDialog;
+        bool foreignKeysChecked = false;
     } cases[] = {
         {"a refused product", refuseProducts, Disk::Room, 3, "x", false, true},
         {"a refused product, new machine", noMachine + refuseProducts, Disk::Room, 5, "x", true, true},
@@ -334,6 +408,12 @@ TEST_F(ZentroluxExportTest, AFailedExportSaysWhatTheDatabaseHoldsWithOrWithoutTh
          noMachine + "CREATE TRIGGER t AFTER INSERT ON MAQUINAS BEGIN SELECT RAISE(FAIL,'gave up'); END", Disk::Room, 5,
          "gave up", false, false},
         {"a full disk before the new machine row", noMachine, Disk::FullFromTheStart, 5, full, false, false},
+        // Its insert goes through, but its commit does not: a deferred constraint fails there.
+        {"the new machine row's commit refused",
+         noMachine + "CREATE TABLE PENDIENTES (EMPLAZAMIENTO INTEGER REFERENCES EMPLAZAMIENTOS(CODIGO) DEFERRABLE "
+                     "INITIALLY DEFERRED);"
+                     "CREATE TRIGGER t AFTER INSERT ON MAQUINAS BEGIN INSERT INTO PENDIENTES VALUES (-1); END",
+         Disk::Room, 5, "FOREIGN KEY constraint failed", false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,6 +431,9 @@ TEST_F(ZentroluxExportTest, AFailedExportSaysWhatTheDatabaseHoldsWithOrWithoutTh
         options.queueOk(c.machine, true, true);
         models.queueOk(Classic);
         {
+            std::optional<ForeignKeysChecked> foreignKeys;
+            if (c.foreignKeysChecked)
+                foreignKeys.emplace();
             std::optional<FullDiskVfs> disk;
             if (c.disk != Disk::Room)
                 disk.emplace();

@@ -1,7 +1,9 @@
 #include "fw/Document.h"
 #include "fw/RecentFileList.h"
 #include "fw/SingleDocTemplate.h"
+#include "fw/SystemFileName.h"
 #include "tests/db/QtPrinters.h"
+#include "tests/support/LegacyNames.h"
 #include "tests/support/ScriptedFileNamePrompt.h"
 #include "tests/support/TestApplication.h"
 
@@ -267,4 +269,61 @@ TEST_F(DocTemplateTest, TheCommandLinesDocument)
         EXPECT_EQ(printed, c.printed) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(m_app.messages().texts(), c.messages) << c.arguments.join(' ').toStdString();
     }
+}
+
+TEST_F(DocTemplateTest, ANameThatMayStandForAnotherFileIsRefusedNamingItWhereverItComesFrom)
+{
+    using Result = fw::SingleDocTemplate::ShellResult;
+    // A legacy document, which a dialog or the profile gives as two replacement characters,
+    // and the command line as its bytes.
+    const QByteArray folder = LegacyNames::bytes(path(QString()));
+    ASSERT_TRUE(LegacyNames::makeFile(folder + "/" + LegacyNames::Document, "legacy"));
+    const QString asRead = LegacyNames::asQtReadsIt(folder + "/" + LegacyNames::Document);
+    const QString asGiven = fw::SystemFileName::decode(folder + "/" + LegacyNames::Document);
+    const auto refusal = [&](const QString& shown) {
+        return QStringLiteral("No se puede usar el nombre %1: no está en UTF-8 y podría tomarse por el de otro archivo. "
+                              "Dé al archivo (o a su carpeta) un nombre en UTF-8.")
+            .arg(shown);
+    };
+    const QString newName = path(QStringLiteral("nuevo\uFFFD.caf"));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QStringList calls;
+        QStringList messages;
+    } cases[] = {
+        {"the open dialog", [&] { m_files.queueAnswer(asRead); action(57601)->trigger(); }, {}, {refusal(asRead)}},
+        {"save as", [&] { m_files.queueAnswer(asRead); EXPECT_FALSE(m_template->OnFileSaveAs()); }, {}, {refusal(asRead)}},
+        {"a recent file",
+         [&] {
+             m_recent.Add(asRead);
+             m_template->UpdateRecentFileMenu();
+             action(57616)->trigger();
+             EXPECT_EQ(m_recent.files(), QStringList());
+         },
+         {},
+         {refusal(asRead)}},
+        {"the command line",
+         [&] { EXPECT_EQ(m_template->ProcessShellCommand(fw::CommandLineInfo::parse({asGiven})), Result::Failed); },
+         {},
+         {refusal(QString::fromUtf8(folder) + "/\\xFF\\xFE.caf")}},
+        {"a print",
+         [&] { EXPECT_EQ(m_template->ProcessShellCommand(fw::CommandLineInfo::parse({"/p", asGiven})), Result::Failed); },
+         {},
+         {refusal(QString::fromUtf8(folder) + "/\\xFF\\xFE.caf")}},
+        // Where no other file reads the same, a replacement character is a character.
+        {"a new name read alike from no entry", [&] { m_files.queueAnswer(newName); EXPECT_TRUE(m_template->OnFileSaveAs()); },
+         {"save " + newName}, {}},
+    };
+    bool printed = false;
+    m_template->setDirectPrint([&](const QString&) { return printed = true; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_doc.calls.clear();
+        m_app.messages().clear();
+        c.act();
+        EXPECT_EQ(m_doc.calls, c.calls);
+        EXPECT_EQ(m_app.messages().texts(), c.messages);
+    }
+    EXPECT_FALSE(printed);
 }

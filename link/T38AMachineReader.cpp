@@ -85,10 +85,10 @@ void storeWhipSpeed(SetupT38A& tables, int row, int value)
 // int. The set-up values are then held to their ranges; the temperature has none of its own.
 constexpr quint32 AnyIntValue = quint32(std::numeric_limits<int>::max());
 
-std::optional<quint32> storedValue(const QByteArray& bytes, quint32 highest)
+std::optional<quint32> storedValue(const QByteArray& bytes)
 {
     const std::optional<quint32> value = checkedBcdToInt(bytes, true);
-    return value && *value <= highest ? value : std::nullopt;
+    return value && *value <= AnyIntValue ? value : std::nullopt;
 }
 
 // The records that are not raw are hexadecimal text: pairs of hexadecimal digits.
@@ -241,7 +241,7 @@ bool T38AMachineReader::readSetupValues(char blockId, ValueRange range, void (*s
             return false;
         if (found == Found::Absent)
             continue;
-        const std::optional<quint32> value = storedValue(bytes, AnyIntValue);
+        const std::optional<quint32> value = storedValue(bytes);
         if (!value || !range.holds(*value))
             return refuse(bytes, MalformedCode);
         if (setup().GetSetupRow(valueRow(field)))
@@ -258,7 +258,7 @@ bool T38AMachineReader::readTemperatureAndSugar()
         return false;
     if (found == Found::Present) {
         // Taken whatever its range.
-        const std::optional<quint32> value = storedValue(text, AnyIntValue);
+        const std::optional<quint32> value = storedValue(text);
         if (!value)
             return refuse(text, MalformedCode);
         m_document.SetWorkingTemperature(int(*value));

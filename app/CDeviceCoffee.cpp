@@ -140,14 +140,30 @@ int CDeviceCoffee::EncodeRowT38A(fw::ByteWriter& out, bool shift)
     } else {
         if (m_typeIndex < 0)
             return 0;
-        int slot = m_typeIndex > HotWaterRow ? m_typeIndex - 1 : 0;
-        if (shift)
-            --slot;
-        EncodeDispenserT38A(row, slot);
-        if (!EncodeValveT38A(row, slot) || !EncodeWhipperT38A(row, slot))
+        const T38ASetupRows setupRows = GetT38ASetupRows(shift);
+        EncodeDispenserT38A(row, t38aSlot(shift));
+        if (!EncodeValveT38A(row, setupRows.valve) || !EncodeWhipperT38A(row, setupRows.whipper))
             return 0;
     }
     return AppendRow(out, row);
+}
+
+int CDeviceCoffee::t38aSlot(bool shift) const
+{
+    const int slot = m_typeIndex > HotWaterRow ? m_typeIndex - 1 : 0;
+    return shift ? slot - 1 : slot;
+}
+
+CDeviceCoffee::T38ASetupRows CDeviceCoffee::GetT38ASetupRows(bool shift) const
+{
+    if (IsProductHeader())
+        return {};
+    const SetupT38A& setup = fw::ProgramWide<SetupT38A>::get();
+    const int ownRow = t38aSlot(shift) + 1;
+    if (m_typeIndex == HotWaterRow)
+        return {0, -1};
+    const int valve = m_typeIndex == CoffeeGroupRow ? setup.GetCoffeeGroupValveRow() : ownRow;
+    return {valve, m_typeName == setup.GetGroupName(0) ? -1 : ownRow};
 }
 
 void CDeviceCoffee::EncodeDispenserT38A(fw::ByteWriter& out, int slot)
@@ -163,28 +179,21 @@ void CDeviceCoffee::EncodeDispenserT38A(fw::ByteWriter& out, int slot)
     }
 }
 
-bool CDeviceCoffee::EncodeValveT38A(fw::ByteWriter& out, int slot) const
+bool CDeviceCoffee::EncodeValveT38A(fw::ByteWriter& out, int setupRow) const
 {
-    const SetupT38A& setup = fw::ProgramWide<SetupT38A>::get();
-    int setupRow = slot + 1;
-    if (m_typeIndex == HotWaterRow)
-        setupRow = 0;
-    else if (m_typeIndex == CoffeeGroupRow)
-        setupRow = setup.GetCoffeeGroupValveRow();
-    const auto row = setup.GetSetupRow(setupRow);
+    const auto row = fw::ProgramWide<SetupT38A>::get().GetSetupRow(setupRow);
     if (!row)
         return false;
     appendT38AField(out, RowByteCode::WaterValve, quint8(row->valveNumber), m_waterPulses);
     return true;
 }
 
-bool CDeviceCoffee::EncodeWhipperT38A(fw::ByteWriter& out, int slot) const
+bool CDeviceCoffee::EncodeWhipperT38A(fw::ByteWriter& out, int setupRow) const
 {
     using namespace RowByteCode;
-    const SetupT38A& setup = fw::ProgramWide<SetupT38A>::get();
-    if (m_typeIndex == HotWaterRow || m_typeName == setup.GetGroupName(0))
+    if (setupRow < 0)
         return true;
-    const auto row = setup.GetSetupRow(slot + 1);
+    const auto row = fw::ProgramWide<SetupT38A>::get().GetSetupRow(setupRow);
     if (!row)
         return false;
     Put(out, {Whipper, quint8(row->whipperNumber), StartMark, 0x00, EndMark, 0x00});

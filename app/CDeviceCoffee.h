@@ -122,6 +122,14 @@ public:
     // the tables cannot be encoded. A coffee-group row's container turns become 0, here and in
     // the row.
     int EncodeRowT38A(fw::ByteWriter& out, bool shift);
+    // The set-up rows whose valve and whipper numbers EncodeRowT38A puts into a device's
+    // fields, -1 for none (a hot water has no whipper, nor has a device named as the first
+    // group). Nothing for a header.
+    struct T38ASetupRows {
+        int valve = -1;
+        int whipper = -1;
+    };
+    T38ASetupRows GetT38ASetupRows(bool shift) const;
     // One row of a classic machine's record, from in's first byte. Result: the bytes taken,
     // or 0 after reporting a malformed row ("1-".."4-"); running out of input is malformed.
     // A header without its name marker keeps 18 blanks as name and its name index. The
@@ -158,10 +166,12 @@ public:
 
 private:
     bool IsFlowMeterValve() const;
+    // The dispenser slot of a T38A device: its set-up row less one.
+    int t38aSlot(bool shift) const;
     // The fields of a T38A device; false when a set-up row they need is outside the tables.
     void EncodeDispenserT38A(fw::ByteWriter& out, int slot);
-    bool EncodeValveT38A(fw::ByteWriter& out, int slot) const;
-    bool EncodeWhipperT38A(fw::ByteWriter& out, int slot) const;
+    bool EncodeValveT38A(fw::ByteWriter& out, int setupRow) const;
+    bool EncodeWhipperT38A(fw::ByteWriter& out, int setupRow) const;
     // A device has no name, numbers or sugar of its own.
     void clearProductFields();
 

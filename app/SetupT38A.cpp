@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <string>
 
-static_assert(SetupT38A::HighestMgPerTurn == highestBcdValue(SetupT38A::BcdDigits));
+static_assert(SetupT38A::MgPerTurnRange.highest == highestBcdValue(SetupT38A::BcdDigits));
+static_assert(SetupT38A::WhipSpeedRange.highest <= highestBcdValue(SetupT38A::BcdDigits));
 
 namespace {
 
@@ -92,7 +93,9 @@ QByteArray SetupT38A::GetWhipSpeedBcd(int setupRow) const
 
 int SetupT38A::GetRowCount(quint32 family) { return family == 1 || family == 5 ? 6 : 5; }
 
-bool SetupT38A::IsRowOfFamily(int row, quint32 family) { return row >= 0 && row < GroupRowCount + GetRowCount(family); }
+ValueRange SetupT38A::RowRange(quint32 family) { return {0, GroupRowCount + GetRowCount(family) - 1}; }
+
+bool SetupT38A::IsRowOfFamily(int row, quint32 family) { return RowRange(family).holds(row); }
 
 int SetupT38A::GetCoffeeGroupValveRow() const
 {

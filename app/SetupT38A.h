@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ValueRange.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,9 +31,13 @@ public:
     static constexpr int GroupRowCount = 2; // T38A rows 0 and 1
     static constexpr int NoProduct = -1;
     static constexpr int BcdDigits = 4;
-    static constexpr int HighestWhipSpeed = 100;
-    // Four packed-BCD digits take up to 15999: the first digit goes as its nibble.
-    static constexpr int HighestMgPerTurn = 15999;
+    // The values of a set-up row, as the set-up dialog takes them, the write sends them and the
+    // read takes them back. Milligrams reach what four packed-BCD digits carry, the first digit
+    // going as its nibble.
+    static constexpr ValueRange MgPerTurnRange{0, 15999};
+    static constexpr ValueRange ValveRange{0, 6};
+    static constexpr ValueRange WhipperRange{0, 5};
+    static constexpr ValueRange WhipSpeedRange{0, 100};
     // A container name as the machine takes it back: the 80 characters of its read.
     static constexpr int MachineNameLength = 80;
 
@@ -40,7 +46,7 @@ public:
         int valveNumber = 0;
         int whipperNumber = 0;
         int productIndex = NoProduct;     // into the product names; -1: none
-        int whipSpeed = HighestWhipSpeed; // 0..100
+        int whipSpeed = WhipSpeedRange.highest;
     };
 
     // The defaults: Spanish default product names whatever the interface language, the
@@ -67,7 +73,8 @@ public:
     QByteArray GetWhipSpeedBcd(int setupRow) const;
     // Product rows of a program family: 6 for families 1 and 5, else 5.
     static int GetRowCount(quint32 family);
-    // Whether the T38A row exists in the family: the two group rows and its product rows.
+    // The T38A rows of the family: the two group rows and its product rows.
+    static ValueRange RowRange(quint32 family);
     static bool IsRowOfFamily(int row, quint32 family);
     // The set-up row whose valve the coffee group takes: the one after the first of set-up
     // rows 0..4 without a product, row 1 when each of them has one.

@@ -137,21 +137,25 @@ bool ParseT38ARow(QByteArray& string, int n, QByteArray& out)
     return true;
 }
 
-void ParseT38ASlots(QByteArrayView fields, DispositivoT38ADlgData& record, const T38ASlotLayout& layout)
+bool ParseT38ASlots(QByteArrayView fields, DispositivoT38ADlgData& record, const T38ASlotLayout& layout)
 {
     if (fields.isEmpty())
-        return;
+        return true;
     SetupT38A& setup = fw::ProgramWide<SetupT38A>::get();
     const qsizetype water = fields.indexOf(char(WaterValve));
     const qsizetype whipper = fields.indexOf(char(Whipper));
+    const int valveNumber = water >= 0 ? valueAt(fields, water + 1) : 0;
+    const int whipperNumber = whipper >= 0 ? valueAt(fields, whipper + 1) : 0;
+    if (!SetupT38A::ValveRange.holds(valveNumber) || !SetupT38A::WhipperRange.holds(whipperNumber))
+        return false;
     // The valve and whipper numbers the fields carry, back into the set-up rows they came from.
     const auto storeNumbers = [&](int valveRow, int whipperRow) {
         if (auto row = setup.GetSetupRow(valveRow); row && water >= 0) {
-            row->valveNumber = valueAt(fields, water + 1);
+            row->valveNumber = valveNumber;
             setup.SetSetupRow(valveRow, *row);
         }
         if (auto row = setup.GetSetupRow(whipperRow); row && whipper >= 0) {
-            row->whipperNumber = valueAt(fields, whipper + 1);
+            row->whipperNumber = whipperNumber;
             setup.SetSetupRow(whipperRow, *row);
         }
     };
@@ -163,7 +167,7 @@ void ParseT38ASlots(QByteArrayView fields, DispositivoT38ADlgData& record, const
         // The slot is a machine byte: it must never reach past the tables, nor name a group.
         const auto row = setup.GetSetupRow(setupRow);
         if (!row || type < SetupT38A::GroupRowCount)
-            return;
+            return true;
         record.type = type;
         record.turns = fieldSpan(fields, 0);
         record.estimatedMilligrams = saturated(qint64(row->mgPerTurn) * record.turns);
@@ -189,4 +193,5 @@ void ParseT38ASlots(QByteArrayView fields, DispositivoT38ADlgData& record, const
     default:
         break;
     }
+    return true;
 }

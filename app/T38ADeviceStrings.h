@@ -35,5 +35,6 @@ bool ParseT38ARow(QByteArray& string, int n, QByteArray& out);
 // whipper number its fields carry goes back to the set-up row the encoder took it from. Times
 // are summed over their continuation pairs. A dispenser in slot s uses set-up row s + 1. A
 // dispenser whose set-up row is outside the tables or whose slot is no product row, or fields
-// of any other kind, change nothing.
-void ParseT38ASlots(QByteArrayView fields, DispositivoT38ADlgData& record, const T38ASlotLayout& layout);
+// of any other kind, change nothing. False, the tables unchanged, when a valve or whipper
+// number lies outside the set-up tables' range for it.
+bool ParseT38ASlots(QByteArrayView fields, DispositivoT38ADlgData& record, const T38ASlotLayout& layout);

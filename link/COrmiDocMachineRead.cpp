@@ -79,6 +79,8 @@ bool COrmiDoc::decodeClassicRows(QByteArrayView record, const std::function<bool
             return true;
         row->SetX(RowX);
         row->SetY(-RowStepY * GetRowCount());
+        // The machine's names are bytes of the document's code page, not the profile's.
+        row->SetCodePage(GetProductNameCodePage());
         const int taken = row->DecodeRow(record.sliced(position));
         if (taken == 0)
             return false;

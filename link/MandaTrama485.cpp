@@ -73,9 +73,8 @@ int MandaTrama485::mandaComandoMaquina(quint8* reply, int replyCapacity, const q
             return NoReply;
         }
         const bool listenOnly = m_reception.mark() == T38AReception::Mark::OutOfBandPending && tryCount % 2 == 1;
-        if (!listenOnly)
-            send(frame, commandBytes);
-        if (!m_port || !m_port->IsOpen())
+        // A frame the port would not take is a failed port, as a failed read is.
+        if ((!listenOnly && !send(frame, commandBytes)) || !m_port || !m_port->IsOpen())
             return PortFailed;
         if (m_stepByStep) {
             const int answer = askStep(tryCount, exchangeEnd);
@@ -130,13 +129,14 @@ int MandaTrama485::mandaComandoMaquina(quint8* reply, int replyCapacity, const q
     }
 }
 
-void MandaTrama485::send(const QByteArray& frame, QByteArrayView command)
+bool MandaTrama485::send(const QByteArray& frame, QByteArrayView command)
 {
     m_reception.clearMark();
     if (!m_port)
-        return;
+        return false;
     m_port->PurgeRx();
-    m_port->Write(frame);
+    if (!m_port->Write(frame))
+        return false;
     EscribeTextoLog(SendingText);
     EscribeHexLog(frame);
     if (command.size() > 1) {
@@ -146,6 +146,7 @@ void MandaTrama485::send(const QByteArray& frame, QByteArrayView command)
     }
     // Whatever the line brought meanwhile cannot be the reply.
     m_port->PurgeRx();
+    return true;
 }
 
 int MandaTrama485::askStep(int& tryCount, qint64& exchangeEnd)

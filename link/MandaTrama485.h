@@ -29,7 +29,7 @@ class MandaTrama485 {
 public:
     enum Result {
         Ok = 0,         // a valid reply came (decoded into the reply buffer when one was given)
-        PortFailed = 1, // the port read failed, or the port is not open after a send
+        PortFailed = 1, // the port read or write failed, or the port is not open after a send
         NoReply = 2,    // the retries are exhausted, or the user chose to stop
         Aborted = 3,    // the abort flag was set before a try
     };
@@ -108,7 +108,8 @@ private:
     enum class Reception { Ended, ReadFailed, Aborted };
 
     bool aborted() const { return m_abort && m_abort->load(); }
-    void send(const QByteArray& frame, QByteArrayView command);
+    // False when the port did not take the frame.
+    bool send(const QByteArray& frame, QByteArrayView command);
     // The step-by-step question; a Result to return, or -1 to go on (tryCount may be reset).
     // The time the user takes does not count against the exchange's deadline.
     int askStep(int& tryCount, qint64& exchangeEnd);

@@ -2,11 +2,13 @@
 
 #include "app/CCfg.h"
 #include "app/COrmiDoc.h"
+#include "app/DispositivoT38ADlgData.h"
 #include "app/MachineModel.h"
 #include "app/ProductDlgData.h"
 #include "app/ProductNameEncoding.h"
 #include "app/RowByteCode.h"
 #include "app/SetupT38A.h"
+#include "app/SugarDlgData.h"
 #include "fw/Application.h"
 #include "fw/CodePage.h"
 #include "fw/MessageBoxes.h"
@@ -25,11 +27,36 @@ constexpr int DispenserColumnOrder[] = {0, 2, 3, 4, 5, 1};
 constexpr int DispensersStep = 1;
 constexpr int RelaysStep = 2;
 constexpr int ProductStep = 3;
-// The set-up dialog's column titles, which name a value the machine cannot take.
+// The names of the values a refusal names: the set-up dialog's column titles, the device
+// dialog's doses, the device type and product number, the sugar doses.
+constexpr int ValveColumnText = 224;
 constexpr int MilligramsColumnText = 225;
+constexpr int WhipperColumnText = 226;
 constexpr int SpeedColumnText = 230;
+constexpr int PulsesText = 1566;
+constexpr int TurnsText = 20225;
+constexpr int ProductNumberText = 20226;
+constexpr int DeviceTypeText = 20227;
+constexpr int NormalSugarText = 20228;
+constexpr int ExtraSweetSugarText = 20229;
+constexpr int BitterSugarText = 20230;
 
 fw::StringTable& strings() { return fw::Application::get().strings(); }
+
+bool refuseValue(const QString& refusal)
+{
+    fw::MessageBoxes::box(refusal, fw::MessageButtons::Ok, fw::MessageIcon::Stop);
+    return false;
+}
+
+// A value of set-up row k within its range; else a box names it and the range.
+bool checkSetupValue(int row, int label, int value, ValueRange range)
+{
+    if (range.holds(value))
+        return true;
+    return refuseValue(strings().format(ProgramCompiler::SetupValueRefusedText,
+                                        {row, strings().text(label), value, range.lowest, range.highest}));
+}
 
 QByteArray padded(QByteArray data, int length)
 {
@@ -75,33 +102,135 @@ bool ProgramCompiler::Run()
     return true;
 }
 
-bool ProgramCompiler::CheckT38AValues() const
+bool ProgramCompiler::CheckT38AValues()
+{
+    return CheckSetupValues() && CheckRows() && CheckSugar() && CheckTemperature() && CheckProductsFit();
+}
+
+bool ProgramCompiler::CheckSetupValues() const
 {
     const SetupT38A& setup = fw::ProgramWide<SetupT38A>::get();
     const int rows = SetupT38A::GetRowCount(quint32(m_document.GetProgramFamily()));
-    const auto fits = [](int value, int digits) { return value >= 0 && quint64(value) <= highestBcdValue(digits); };
-    const auto refuse = [](const QString& refusal) {
-        fw::MessageBoxes::box(refusal, fw::MessageButtons::Ok, fw::MessageIcon::Stop);
-        return false;
-    };
-    const auto refuseSetup = [&](int row, int columnText, int value) {
-        return refuse(strings().format(SetupValueRefusedText, {row, strings().text(columnText), value,
-                                                               highestBcdValue(SetupT38A::BcdDigits)}));
-    };
     // The rows whose values SendT38ASetup sends.
     for (int i = 1; i <= rows; ++i) {
-        const int milligrams = setup.GetSetupRow(i)->mgPerTurn;
-        if (!fits(milligrams, SetupT38A::BcdDigits))
-            return refuseSetup(i, MilligramsColumnText, milligrams);
+        if (!checkSetupValue(i, MilligramsColumnText, setup.GetSetupRow(i)->mgPerTurn, SetupT38A::MgPerTurnRange))
+            return false;
     }
     for (int i = 2; i <= rows; ++i) {
-        const int speed = setup.GetSetupRow(i)->whipSpeed;
-        if (!fits(speed, SetupT38A::BcdDigits))
-            return refuseSetup(i, SpeedColumnText, speed);
+        if (!checkSetupValue(i, SpeedColumnText, setup.GetSetupRow(i)->whipSpeed, SetupT38A::WhipSpeedRange))
+            return false;
     }
+    return true;
+}
+
+// The rows as SendProducts sends them: product numbers, and of every device its type, its dose
+// and the valve and whipper numbers of the set-up rows its fields carry.
+bool ProgramCompiler::CheckRows() const
+{
+    const SetupT38A& setup = fw::ProgramWide<SetupT38A>::get();
+    const ValueRange types = SetupT38A::RowRange(quint32(m_document.GetProgramFamily()));
+    const CDeviceCoffee* header = nullptr;
+    const auto refuse = [&header](int label, int value, ValueRange range) {
+        const QString name = fw::CodePage::decode(header->GetName(), fw::CodePage::Ansi);
+        return refuseValue(strings().format(RowValueRefusedText, {header->GetProductNumber(), name,
+                                                                  strings().text(label), value, range.lowest,
+                                                                  range.highest}));
+    };
+    m_document.StartWalk();
+    while (const CDeviceCoffee* row = m_document.GetNextRow()) {
+        if (row->IsProductHeader()) {
+            header = row;
+            if (!T38AProductNumbers.holds(row->GetProductNumber()))
+                return refuse(ProductNumberText, row->GetProductNumber(), T38AProductNumbers);
+            continue;
+        }
+        // Rows above the first header are not sent.
+        if (!header)
+            continue;
+        const int type = row->GetTypeIndex();
+        if (!types.holds(type))
+            return refuse(DeviceTypeText, type, types);
+        // Only a product row's container turns are sent: the groups have no container.
+        if (type >= SetupT38A::GroupRowCount && !DispositivoT38ADlgData::TurnsRange.holds(row->GetContainerTurns()))
+            return refuse(TurnsText, row->GetContainerTurns(), DispositivoT38ADlgData::TurnsRange);
+        if (!DispositivoT38ADlgData::PulsesRange.holds(row->GetWaterPulses()))
+            return refuse(PulsesText, row->GetWaterPulses(), DispositivoT38ADlgData::PulsesRange);
+        const CDeviceCoffee::T38ASetupRows carried = row->GetT38ASetupRows(m_shift);
+        const auto valve = setup.GetSetupRow(carried.valve);
+        if (valve && !checkSetupValue(carried.valve, ValveColumnText, valve->valveNumber, SetupT38A::ValveRange))
+            return false;
+        const auto whipper = setup.GetSetupRow(carried.whipper);
+        if (whipper &&
+            !checkSetupValue(carried.whipper, WhipperColumnText, whipper->whipperNumber, SetupT38A::WhipperRange))
+            return false;
+    }
+    return true;
+}
+
+bool ProgramCompiler::CheckSugar() const
+{
+    const CSugarCoffee& sugar = m_document.GetSugar();
+    const struct {
+        int label;
+        int dose;
+        ValueRange range;
+    } doses[] = {
+        {NormalSugarText, sugar.GetNormal(), SugarDlgData::NormalRange},
+        {ExtraSweetSugarText, sugar.GetExtraSweet(), SugarDlgData::ExtraSweetRange},
+        {BitterSugarText, sugar.GetBitter(), SugarDlgData::BitterRange},
+    };
+    for (const auto& dose : doses) {
+        if (!dose.range.holds(dose.dose))
+            return refuseValue(strings().format(SugarRefusedText, {strings().text(dose.label), dose.dose,
+                                                                   dose.range.lowest, dose.range.highest}));
+    }
+    return true;
+}
+
+bool ProgramCompiler::CheckTemperature() const
+{
+    // Any temperature the document holds goes, as far as its digits carry it.
     const int temperature = m_document.GetWorkingTemperature();
-    if (!fits(temperature, TemperatureDigits))
-        return refuse(strings().format(TemperatureRefusedText, {temperature, highestBcdValue(TemperatureDigits)}));
+    if (temperature >= 0 && quint64(temperature) <= highestBcdValue(TemperatureDigits))
+        return true;
+    return refuseValue(strings().format(TemperatureRefusedText, {temperature, highestBcdValue(TemperatureDigits)}));
+}
+
+bool ProgramCompiler::CheckProductsFit()
+{
+    fw::ByteWriter buffer(ProductCapacity());
+    bool headerMet = false;
+    const auto closed = [&] {
+        RowByteCode::Put(buffer, {RowByteCode::End, quint8(m_currentNumber)});
+        return !buffer.overflowed();
+    };
+    m_document.StartWalk();
+    while (const CDeviceCoffee* row = m_document.GetNextRow()) {
+        if (row->IsProductHeader()) {
+            if (headerMet && !closed()) {
+                RefuseProduct();
+                return false;
+            }
+            buffer = fw::ByteWriter(ProductCapacity());
+            m_currentNumber = row->GetProductNumber();
+            m_currentName = row->GetName();
+            headerMet = true;
+        }
+        if (!headerMet)
+            continue;
+        // A copy: the encoder clears a coffee group's turns, which only the send may do.
+        CDeviceCoffee encoded(*row);
+        if (encoded.EncodeRowT38A(buffer, m_shift) == 0) {
+            RefuseProduct();
+            return false;
+        }
+    }
+    if (headerMet && !closed()) {
+        RefuseProduct();
+        return false;
+    }
+    m_currentNumber = 0;
+    m_currentName.clear();
     return true;
 }
 

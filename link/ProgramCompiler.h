@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ValueRange.h"
 #include "fw/ByteWriter.h"
 
 #include <QByteArray>
@@ -14,10 +15,12 @@ class ExportarProgramacion;
 // into the machine's configuration records, in the fixed order of its kind of machine, and
 // hands them with status texts and progress to an exporter. The first record the exporter
 // refuses ends the run; so does a product that does not fit its record, after a message
-// naming it. For the T38A family a set-up value or temperature its packed-BCD digits cannot
-// carry ends the run before anything is sent, after a message naming it, and names longer than
-// the machine keeps are sent cut, after a message listing them. The document's own cursor walks
-// the rows and is left past the last one.
+// naming it. For the T38A family every value is judged before anything is sent: a set-up value,
+// a device's dose or type, a product number or a sugar dose outside the range its dialog and
+// the machine's read keep to, or a temperature its packed-BCD digits cannot carry, ends the run
+// after a message naming the value and its range; names longer than the machine keeps are sent
+// cut, after a message listing them. The document's own cursor walks the rows and is left past
+// the last one.
 class ProgramCompiler {
 public:
     // Every payload is built in a buffer of this size.
@@ -31,8 +34,12 @@ public:
     static constexpr int SetupValueRefusedText = 20220;
     static constexpr int TemperatureRefusedText = 20221;
     static constexpr int NamesCutText = 20222;
+    static constexpr int RowValueRefusedText = 20223;
+    static constexpr int SugarRefusedText = 20224;
     // The temperature goes as two packed-BCD digits.
     static constexpr int TemperatureDigits = 2;
+    // The product fields a T38A machine keeps and its read takes back.
+    static constexpr ValueRange T38AProductNumbers{1, FlagCount};
 
     ProgramCompiler(COrmiDoc& document, ExportarProgramacion& exporter);
     ProgramCompiler(const ProgramCompiler&) = delete;
@@ -42,8 +49,15 @@ public:
     bool Run();
 
 private:
-    // Every T38A value fits its digits; else a box names the first that does not.
-    bool CheckT38AValues() const;
+    // Every T38A value lies in its range and every product fits; else a box names the first
+    // that does not.
+    bool CheckT38AValues();
+    bool CheckSetupValues() const;
+    bool CheckRows() const;
+    bool CheckSugar() const;
+    bool CheckTemperature() const;
+    // Every product fits its record, encoded as SendProducts encodes it; else RefuseProduct.
+    bool CheckProductsFit();
     // A box lists the names the machine gets cut, if any.
     void WarnOfCutNames();
     bool SendClassicTables();

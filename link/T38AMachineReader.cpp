@@ -6,6 +6,7 @@
 #include "app/ProductNameEncoding.h"
 #include "app/RowByteCode.h"
 #include "app/SetupT38A.h"
+#include "app/SugarDlgData.h"
 #include "app/T38ADeviceStrings.h"
 #include "fw/ProgramWide.h"
 #include "link/CGrabadorT38A.h"
@@ -80,15 +81,14 @@ void storeWhipSpeed(SetupT38A& tables, int row, int value)
 
 // The set-up values and the temperature, raw records least significant byte first, taken
 // whatever their length as packed BCD (1 to 5 bytes): a panel or an older tool may have set
-// them. Refused: bytes that are not packed BCD, and a value above what its field keeps (the
-// set-up tables' ranges, which the writer can send back). The temperature has no range of its
-// own: the document keeps it as an int.
+// them. Refused: bytes that are not packed BCD, and a value above what the document keeps as an
+// int. The set-up values are then held to their ranges; the temperature has none of its own.
 constexpr quint32 AnyIntValue = quint32(std::numeric_limits<int>::max());
 
-std::optional<quint32> storedValue(const QByteArray& bytes, quint32 highest)
+std::optional<quint32> storedValue(const QByteArray& bytes)
 {
     const std::optional<quint32> value = checkedBcdToInt(bytes, true);
-    return value && *value <= highest ? value : std::nullopt;
+    return value && *value <= AnyIntValue ? value : std::nullopt;
 }
 
 // The records that are not raw are hexadecimal text: pairs of hexadecimal digits.
@@ -121,8 +121,8 @@ bool T38AMachineReader::Take(const QByteArray& data)
     m_data = data;
     m_layout.shift = writtenShift().value_or(setup().IsShifted());
     // The document-name record is not taken: title and path stay the document's own.
-    const bool whole = readContainerNames() && readSetupValues(MilligramsPerTurn, SetupT38A::HighestMgPerTurn, storeMilligrams) &&
-                       readSetupValues(WhippingSpeed, SetupT38A::HighestWhipSpeed, storeWhipSpeed) &&
+    const bool whole = readContainerNames() && readSetupValues(MilligramsPerTurn, SetupT38A::MgPerTurnRange, storeMilligrams) &&
+                       readSetupValues(WhippingSpeed, SetupT38A::WhipSpeedRange, storeWhipSpeed) &&
                        readTemperatureAndSugar() && readFlags() && readProducts();
     m_document.ResolveProductNames();
     m_document.UpdateAllViews();
@@ -232,7 +232,7 @@ void T38AMachineReader::nameContainer(int setupRow, const QByteArray& name, bool
     }
 }
 
-bool T38AMachineReader::readSetupValues(char blockId, quint32 highest, void (*store)(SetupT38A&, int, int))
+bool T38AMachineReader::readSetupValues(char blockId, ValueRange range, void (*store)(SetupT38A&, int, int))
 {
     for (int field = m_layout.shift ? 0 : 1; field <= m_rows; ++field) {
         QByteArray bytes;
@@ -241,8 +241,8 @@ bool T38AMachineReader::readSetupValues(char blockId, quint32 highest, void (*st
             return false;
         if (found == Found::Absent)
             continue;
-        const std::optional<quint32> value = storedValue(bytes, highest);
-        if (!value)
+        const std::optional<quint32> value = storedValue(bytes);
+        if (!value || !range.holds(*value))
             return refuse(bytes, MalformedCode);
         if (setup().GetSetupRow(valueRow(field)))
             store(setup(), valueRow(field), int(*value));
@@ -258,7 +258,7 @@ bool T38AMachineReader::readTemperatureAndSugar()
         return false;
     if (found == Found::Present) {
         // Taken whatever its range.
-        const std::optional<quint32> value = storedValue(text, AnyIntValue);
+        const std::optional<quint32> value = storedValue(text);
         if (!value)
             return refuse(text, MalformedCode);
         m_document.SetWorkingTemperature(int(*value));
@@ -273,7 +273,13 @@ bool T38AMachineReader::readTemperatureAndSugar()
         const QByteArray sugar = CGrabadorT38A::HexABytes(text);
         if (sugar.size() < 4)
             return refuse(sugar);
-        m_document.GetSugar().SetTimes(quint8(sugar[1]), quint8(sugar[3]), quint8(sugar[2]));
+        const int bitter = quint8(sugar[1]);
+        const int extraSweet = quint8(sugar[2]);
+        const int normal = quint8(sugar[3]);
+        if (!SugarDlgData::BitterRange.holds(bitter) || !SugarDlgData::ExtraSweetRange.holds(extraSweet) ||
+            !SugarDlgData::NormalRange.holds(normal))
+            return refuse(sugar, MalformedCode);
+        m_document.GetSugar().SetTimes(bitter, normal, extraSweet);
     }
     return true;
 }
@@ -371,12 +377,16 @@ bool T38AMachineReader::readDevices(QByteArray& bytes, int count)
         // No separator cuts the fields: a byte 0xCC where a value stands is one (204 turns).
         DispositivoT38ADlgData device;
         device.family = int(family);
-        ParseT38ASlots(fields, device, m_layout);
+        if (!ParseT38ASlots(fields, device, m_layout) || !DispositivoT38ADlgData::TurnsRange.holds(device.turns) ||
+            !DispositivoT38ADlgData::PulsesRange.holds(device.waterPulses))
+            return refuse(fields, MalformedCode);
         if (!SetupT38A::IsRowOfFamily(device.type, family))
             return refuse(fields);
         CDeviceCoffee* row = m_document.AddDevice();
         if (!row)
             return true;
+        // Its name converts with the document's code page, as the product's does.
+        row->SetCodePage(m_document.GetProductNameCodePage());
         // The type was checked against the family above: the row takes it.
         (void)row->FillFromDeviceT38ADlg(device);
         m_document.ChainDeviceTimes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/T38ADeviceStrings.h"
+#include "app/ValueRange.h"
 
 #include <QByteArray>
 
@@ -27,8 +28,10 @@ class SetupT38A;
 // compile step fills the machine with add no row. Set-up values and the temperature are taken
 // whatever their length, as packed BCD of 1 to 5 bytes; names longer than their area are cut
 // to it. Records and devices longer than their work area, records that are not hexadecimal
-// text, values that are not packed BCD and set-up values outside the tables' ranges are
-// refused: the read stops there as at a malformed row, keeping the rows read so far.
+// text, values that are not packed BCD, and values outside the ranges the dialogs and the
+// write keep to (set-up values, valve and whipper numbers, a device's dose, sugar doses) are
+// refused: the read stops there as at a malformed row, keeping the rows read so far. Names
+// convert with the document's product-name code page.
 class T38AMachineReader {
 public:
     // Work areas: one record's text, one product's bytes, one name, one device's fields.
@@ -41,9 +44,9 @@ public:
     // record too short to decode.
     static constexpr int OversizedCode = 7;
     // Reported with text 1548 for a record that is not hexadecimal text (odd length, a
-    // character that is no hexadecimal digit), or a value that is not packed BCD of 1 to 5
-    // bytes (a nibble above 9 but the leading digit's) or does not fit its field: a whipping
-    // speed above 100, milligrams above 15999, a temperature beyond what the document keeps.
+    // character that is no hexadecimal digit), a value that is not packed BCD of 1 to 5 bytes
+    // (a nibble above 9 but the leading digit's), a temperature beyond what the document keeps,
+    // or a value outside its range.
     static constexpr int MalformedCode = 8;
     static constexpr int FinishedText = 20407;
 
@@ -69,7 +72,7 @@ private:
     // coffee group's valve.
     void settleLayout();
     void nameContainer(int setupRow, const QByteArray& name, bool named);
-    bool readSetupValues(char blockId, quint32 highest, void (*store)(SetupT38A&, int, int));
+    bool readSetupValues(char blockId, ValueRange range, void (*store)(SetupT38A&, int, int));
     bool readTemperatureAndSugar();
     bool readFlags();
     bool readProducts();

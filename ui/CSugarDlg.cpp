@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int DoseRange = 200;
-constexpr int TurnsExtraSweetRange = 240;
+constexpr int TurnsExtraSweetRange = SugarDlgData::ExtraSweetRange.highest;
 
 QString tableText(int id) { return fw::Application::get().strings().text(id); }
 } // namespace

@@ -23,7 +23,7 @@ public:
     static constexpr int ExtraSweetUnit = 1652;
     static constexpr int TimesGroup = FirstStaticText;
     static constexpr int NormalGroup = FirstStaticText + 1;
-    static constexpr int MaxNormal = 120;
+    static constexpr int MaxNormal = SugarDlgData::NormalRange.highest;
     // "Valor erróneo de azucar", the extra-sweet range, "Vueltas"
     static constexpr int WrongNormalText = 232;
     static constexpr int ExtraSweetRangeText = 1564;

@@ -130,9 +130,11 @@ void DispositivoT38ADlg::OnInitDialog()
 void DispositivoT38ADlg::DoDataExchange(fw::DataExchange& dx)
 {
     dx.text(m_pulses->edit(), m_data.waterPulses);
-    dx.minMaxInt(m_pulses->edit(), m_data.waterPulses, 0, MaxPulses);
+    const ValueRange pulses = DispositivoT38ADlgData::PulsesRange;
+    dx.minMaxInt(m_pulses->edit(), m_data.waterPulses, pulses.lowest, pulses.highest);
     dx.text(m_turns->edit(), m_data.turns);
-    dx.minMaxInt(m_turns->edit(), m_data.turns, 0, MaxTurns);
+    const ValueRange turns = DispositivoT38ADlgData::TurnsRange;
+    dx.minMaxInt(m_turns->edit(), m_data.turns, turns.lowest, turns.highest);
     if (!dx.isSaving()) {
         fillTypes();
         return;

@@ -29,8 +29,6 @@ public:
     static constexpr int TurnsLabel = FirstStaticText + 2;
     static constexpr int PulsesLabel = FirstStaticText + 3;
     static constexpr int EstimatesGroup = FirstStaticText + 4;
-    static constexpr int MaxPulses = 1024;
-    static constexpr int MaxTurns = 30000;
     static constexpr int ArrowRange = 239;
     // "Seleccione un tipo de dispositivo."
     static constexpr int NoTypeText = 21010;

@@ -230,16 +230,19 @@ void ParametrizGrupoT38ADlg::exchangeCells(fw::DataExchange& dx)
 
 void ParametrizGrupoT38ADlg::validateCells(fw::DataExchange& dx)
 {
-    // The coffee group's row (1) is read-only or hidden. Milligrams beyond four packed-BCD
-    // digits would reach the machine wrapped.
+    // The coffee group's row (1) is read-only or hidden. The ranges are those the write and
+    // the read of a machine keep to.
+    const auto check = [&dx](QLineEdit* edit, int value, ValueRange range) {
+        dx.minMaxInt(edit, value, range.lowest, range.highest);
+    };
     for (int r = 2; r <= m_rowCount; ++r)
-        dx.minMaxInt(m_dispensers[std::size_t(r - 2)].mg, m_rows[std::size_t(r)].mgPerTurn, 0, MaxMilligrams);
+        check(m_dispensers[std::size_t(r - 2)].mg, m_rows[std::size_t(r)].mgPerTurn, SetupT38A::MgPerTurnRange);
     for (int r = 2; r <= m_rowCount; ++r)
-        dx.minMaxInt(m_dispensers[std::size_t(r - 2)].valve, m_rows[std::size_t(r)].valveNumber, 0, MaxValve);
+        check(m_dispensers[std::size_t(r - 2)].valve, m_rows[std::size_t(r)].valveNumber, SetupT38A::ValveRange);
     for (int r = 2; r <= m_rowCount; ++r)
-        dx.minMaxInt(m_dispensers[std::size_t(r - 2)].whipper, m_rows[std::size_t(r)].whipperNumber, 0, MaxWhipper);
+        check(m_dispensers[std::size_t(r - 2)].whipper, m_rows[std::size_t(r)].whipperNumber, SetupT38A::WhipperRange);
     for (int r = 2; r <= m_rowCount; ++r)
-        dx.minMaxInt(m_dispensers[std::size_t(r - 2)].speed, m_rows[std::size_t(r)].whipSpeed, 0, MaxSpeed);
+        check(m_dispensers[std::size_t(r - 2)].speed, m_rows[std::size_t(r)].whipSpeed, SetupT38A::WhipSpeedRange);
 }
 
 void ParametrizGrupoT38ADlg::Commit()

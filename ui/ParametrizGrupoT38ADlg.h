@@ -46,10 +46,6 @@ public:
                                                                            FirstStaticText + 7, FirstStaticText + 8};
     static constexpr int HotWaterLabel = FirstStaticText + 9;
     static constexpr int NamesGroup = FirstStaticText + 10;
-    static constexpr int MaxValve = 6;
-    static constexpr int MaxWhipper = 5;
-    static constexpr int MaxSpeed = SetupT38A::HighestWhipSpeed;
-    static constexpr int MaxMilligrams = SetupT38A::HighestMgPerTurn;
 
     // Shows the product-text dialog; true on OK.
     using TextDialog = std::function<bool(NombrePctoDlgData& record)>;

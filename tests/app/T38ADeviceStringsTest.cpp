@@ -293,6 +293,26 @@ TEST_F(T38ASlotParser, ASlotOutsideTheTablesChangesNothing)
     EXPECT_EQ(row(9).valveNumber, 1);
 }
 
+// A valve or whipper number outside the range the set-up dialog and the write keep to is
+// refused: false, and no number of the device reaches the tables.
+TEST_F(T38ASlotParser, AValveOrWhipperNumberOutsideItsRangeIsRefused)
+{
+    const SetupT38A before = setup.object();
+    const struct {
+        int valve, whipper;
+        bool taken;
+    } cases[] = {{6, 5, true}, {7, 5, false}, {6, 6, false}, {0xEF, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.valve << "/" << c.whipper);
+        setup.object() = before;
+        const QByteArray fields = DispenserField + bytes({0xF4, c.valve, 0x80, 0x00, 0x81, 0x14}) +
+                                  bytes({0xF3, c.whipper, 0x80, 0x00, 0x81, 0x00});
+        EXPECT_EQ(ParseT38ASlots(fields, record, Shifted), c.taken);
+        EXPECT_EQ(row(3).valveNumber, c.taken ? c.valve : before.GetSetupRow(3)->valveNumber);
+        EXPECT_EQ(row(3).whipperNumber, c.taken ? c.whipper : before.GetSetupRow(3)->whipperNumber);
+    }
+}
+
 TEST_F(T38ASlotParser, NothingForAnEmptyOrUnknownDevice)
 {
     ParseT38ASlots(QByteArrayView(), record, Shifted);

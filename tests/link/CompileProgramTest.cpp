@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -373,9 +374,24 @@ TEST_F(Compile, AT38AProductOver100BytesIsRefused)
     for (int d = 0; d < 6; ++d)
         addT38ADevice(3, 1, 1); // 18 bytes each
     EXPECT_FALSE(compile());
-    for (const auto& record : exporter.records())
-        EXPECT_FALSE(record.block == '5' && record.field == 1);
-    EXPECT_EQ(app.messages().shown().size(), 1);
+    // Judged before anything is sent.
+    EXPECT_TRUE(exporter.events().isEmpty());
+    ASSERT_EQ(app.messages().shown().size(), 1);
+    EXPECT_EQ(app.messages().shown().first().text.toStdString(),
+              "No se puede grabar el producto 1 \"CAFE\": sus dispositivos no caben en el registro de la máquina o no "
+              "son válidos.");
+
+    // So is a device whose turns take more pairs than the record holds, and a coffee group
+    // keeps its turns when the write is refused.
+    doc.OnNewDocument();
+    doc.SetMachineModel(T38A);
+    addHeader(1, "A");
+    CDeviceCoffee* group = addT38ADevice(0, 9, 40, "GRUPO DE CAFE");
+    addT38ADevice(3, 239 * 38 + 1, 1);
+    RecordingExporter second;
+    EXPECT_FALSE(doc.CompileProgram(second));
+    EXPECT_TRUE(second.events().isEmpty());
+    EXPECT_EQ(group->GetContainerTurns(), 9);
 }
 
 TEST_F(Compile, FillersGoOnlyToProductNumbersNotSent)
@@ -419,7 +435,7 @@ TEST_F(Compile, ProgressAndFlagsOfHighProductNumbers)
     doc.SetMachineModel(T38A);
     addHeader(24, "X");
     addHeader(25, "Y");
-    addHeader(31, "Z")->SetSugarFlag(0);
+    addHeader(30, "Z")->SetSugarFlag(0);
     EXPECT_TRUE(compile());
     QList<int> progress;
     QList<int> flags;
@@ -429,9 +445,9 @@ TEST_F(Compile, ProgressAndFlagsOfHighProductNumbers)
         if (event.call == RecordingExporter::Call::Byte && event.block == '3')
             flags.append(quint8(event.payload.at(0)));
     }
-    EXPECT_EQ(progress, (QList<int>{0, 100, 104, 128}));
-    // Number 31 has no flag byte: all thirty stay 7.
-    EXPECT_EQ(flags, QList<int>(30, 7));
+    EXPECT_EQ(progress, (QList<int>{0, 100, 104, 124}));
+    // The last flag byte is product 30's.
+    EXPECT_EQ(flags, QList<int>(29, 7) + QList<int>{6});
 }
 
 TEST_F(Compile, T38ACoffeeGroupRowsGetZeroTurns)
@@ -443,51 +459,105 @@ TEST_F(Compile, T38ACoffeeGroupRowsGetZeroTurns)
     EXPECT_EQ(group->GetContainerTurns(), 0);
 }
 
-// A T38A set-up value or temperature its packed-BCD digits cannot carry would reach the machine
-// wrapped (16000 milligrams as 0): nothing is sent, and a box names it. Only the rows the
-// family sends are judged; the highest values that fit go as their nibbles.
-TEST_F(Compile, AT38AValueThatDoesNotFitItsDigitsIsRefusedBeforeAnythingIsSent)
+// Every T38A value the write sends keeps to the range its dialog and the machine's read keep to:
+// at each end it goes; past either end nothing is sent, and a box names the value and the
+// range. Set-up values are judged on the rows the family sends them from, valve and whipper
+// numbers on the row a device carries; the temperature as far as its two packed-BCD digits
+// carry it. A device's turns are judged by their range, and then by what fits the record.
+TEST_F(Compile, AT38AValueOutsideItsRangeIsRefusedBeforeAnythingIsSent)
 {
+    const auto setupValue = [this](int row, int SetupT38A::SetupRow::*field) {
+        return [this, row, field](int value) {
+            auto values = setup.object().GetSetupRow(row).value();
+            values.*field = value;
+            setup.object().SetSetupRow(row, values);
+        };
+    };
+    CDeviceCoffee* header = nullptr;
+    CDeviceCoffee* device = nullptr;
     const struct {
         const char* what;
-        int row, milligrams, speed, temperature;
-        const char* text;
+        std::function<void(int)> set;
+        QList<int> sent;
+        QList<int> refused;
+        const char* text; // %1: the value
     } cases[] = {
-        {"16000 milligrams", 1, 16000, 100, 90,
-         "No se puede grabar la fila 1 de la parametrización: Miligramos/vuelta 16000 no cabe en la máquina (de 0 "
-         "a 15999)."},
-        {"negative milligrams", 5, -1, 100, 90,
-         "No se puede grabar la fila 5 de la parametrización: Miligramos/vuelta -1 no cabe en la máquina (de 0 a "
+        {"milligrams of the group's row", setupValue(1, &SetupT38A::SetupRow::mgPerTurn), {0, 15999}, {-1, 16000},
+         "No se puede grabar la fila 1 de la parametrización: Miligramos/vuelta %1 está fuera de su rango (de 0 a "
          "15999)."},
-        {"a negative speed", 3, 0, -5, 90,
-         "No se puede grabar la fila 3 de la parametrización: Velocidad batido -5 no cabe en la máquina (de 0 a "
+        {"milligrams of the last row", setupValue(5, &SetupT38A::SetupRow::mgPerTurn), {0, 15999}, {-1, 16000},
+         "No se puede grabar la fila 5 de la parametrización: Miligramos/vuelta %1 está fuera de su rango (de 0 a "
          "15999)."},
-        {"temperature 160", 1, 0, 100, 160, "No se puede grabar la temperatura 160: no cabe en la máquina (de 0 a 159)."},
-        {"a negative temperature", 1, 0, 100, -1,
-         "No se puede grabar la temperatura -1: no cabe en la máquina (de 0 a 159)."},
+        {"speed of the first row", setupValue(2, &SetupT38A::SetupRow::whipSpeed), {0, 100}, {-1, 101},
+         "No se puede grabar la fila 2 de la parametrización: Velocidad batido %1 está fuera de su rango (de 0 a "
+         "100)."},
+        {"speed of the last row", setupValue(5, &SetupT38A::SetupRow::whipSpeed), {0, 100}, {-1, 101, 15999},
+         "No se puede grabar la fila 5 de la parametrización: Velocidad batido %1 está fuera de su rango (de 0 a "
+         "100)."},
+        {"valve the device carries", setupValue(2, &SetupT38A::SetupRow::valveNumber), {0, 6}, {-1, 7, 240},
+         "No se puede grabar la fila 2 de la parametrización: Nº Electroválvula %1 está fuera de su rango (de 0 a "
+         "6)."},
+        {"whipper the device carries", setupValue(2, &SetupT38A::SetupRow::whipperNumber), {0, 5}, {-1, 6, 255},
+         "No se puede grabar la fila 2 de la parametrización: Nº Batidor %1 está fuera de su rango (de 0 a 5)."},
+        {"turns", [&](int v) { device->SetContainerTurns(v); }, {0, 239 * 38}, {-1, 30001},
+         "No se puede grabar el producto 1 \"A\": Nº giros contenedor %1 está fuera de su rango (de 0 a 30000)."},
+        {"pulses", [&](int v) { device->SetWaterPulses(v); }, {0, 1024}, {-1, 1025},
+         "No se puede grabar el producto 1 \"A\": Pulsos caudalímetro %1 está fuera de su rango (de 0 a 1024)."},
+        {"device type", [&](int v) { device->SetTypeIndex(v); }, {0, 6}, {-1, 7},
+         "No se puede grabar el producto 1 \"A\": Tipo de dispositivo %1 está fuera de su rango (de 0 a 6)."},
+        {"product number", [&](int v) { header->SetProductNumber(v); }, {1, 30}, {-1, 31, 256},
+         "No se puede grabar el producto %1 \"A\": Número de producto %1 está fuera de su rango (de 1 a 30)."},
+        {"normal sugar", [this](int v) { doc.GetSugar().SetTimes(0, v, 0); }, {0, 120}, {-1, 121},
+         "No se puede grabar el azúcar: Normal %1 está fuera de su rango (de 0 a 120)."},
+        {"extra-sweet sugar", [this](int v) { doc.GetSugar().SetTimes(0, 0, v); }, {0, 240}, {-1, 241},
+         "No se puede grabar el azúcar: Extradulce %1 está fuera de su rango (de 0 a 240)."},
+        {"bitter sugar", [this](int v) { doc.GetSugar().SetTimes(v, 0, 0); }, {0, 255}, {-1, 256},
+         "No se puede grabar el azúcar: Amargo %1 está fuera de su rango (de 0 a 255)."},
+        {"temperature", [this](int v) { doc.SetWorkingTemperature(v); }, {0, 159}, {-1, 160},
+         "No se puede grabar la temperatura %1: no cabe en la máquina (de 0 a 159)."},
     };
     doc.SetMachineModel(T38A);
-    addHeader(1, "A");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        setup.object() = SetupT38A();
-        setSetupRow(c.row, -1, c.milligrams, c.speed);
-        doc.SetWorkingTemperature(c.temperature);
-        app.messages().clear();
-        RecordingExporter refused;
-        EXPECT_FALSE(doc.CompileProgram(refused));
-        EXPECT_TRUE(refused.events().isEmpty());
-        ASSERT_EQ(app.messages().shown().size(), 1);
-        EXPECT_EQ(app.messages().shown().first().text.toStdString(), c.text);
-        EXPECT_EQ(app.messages().shown().first().icon, fw::MessageIcon::Stop);
+        for (const bool goes : {true, false}) {
+            for (const int value : goes ? c.sent : c.refused) {
+                SCOPED_TRACE(testing::Message() << c.what << " " << value);
+                // One product whose device, a product row's dispenser, carries set-up row 2.
+                setup.object() = SetupT38A();
+                doc.OnNewDocument();
+                doc.SetMachineModel(T38A);
+                doc.SetWorkingTemperature(90);
+                header = addHeader(1, "A");
+                device = addT38ADevice(3, 1, 1);
+                c.set(value);
+                app.messages().clear();
+                RecordingExporter exporter;
+                EXPECT_EQ(doc.CompileProgram(exporter), goes);
+                if (goes) {
+                    EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(exporter.events().isEmpty());
+                ASSERT_EQ(app.messages().shown().size(), 1);
+                EXPECT_EQ(app.messages().shown().first().text.toStdString(), QString(c.text).arg(value).toStdString());
+                EXPECT_EQ(app.messages().shown().first().icon, fw::MessageIcon::Stop);
+            }
+        }
     }
+}
 
-    // The highest values that fit; a row the family does not send (6 of 5) is not judged.
-    setup.object() = SetupT38A();
+// Values the family does not send are not judged: milligrams of a row past the family's, a
+// valve no device carries. The highest values go as their nibbles.
+TEST_F(Compile, T38AValuesNotSentAreNotJudgedAndTheHighestGoAsTheirNibbles)
+{
+    doc.SetMachineModel(T38A);
+    addHeader(1, "A");
     setSetupRow(1, -1, 15999);
     setSetupRow(6, -1, 20000, -1);
+    auto row = setup.object().GetSetupRow(4).value();
+    row.valveNumber = 99;
+    row.whipperNumber = -3;
+    setup.object().SetSetupRow(4, row);
     doc.SetWorkingTemperature(159);
-    app.messages().clear();
     EXPECT_TRUE(compile());
     EXPECT_TRUE(app.messages().shown().isEmpty());
     QByteArray milligrams;

@@ -419,6 +419,61 @@ TEST_P(MachineReadTakenTest, AReadThatRunsThroughIsTakenAtOnceAndOnlyThen)
     EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
 }
 
+// A read that runs through leaves the document modified and without a path, even when it was
+// saved before: the rows added are changes, so closing the program asks to save them under a
+// name. Its names are those of the open document's code page, not the profile's: every row
+// takes that code page, and a T38A product's name in UTF-16 is converted with it.
+TEST_P(MachineReadTakenTest, ATakenReadIsAModifiedDocumentWithoutAPathInTheOpenDocumentsCodePage)
+{
+    const Kind kind = GetParam();
+    const QByteArray cyrillic("\xC7\xC0\xCC"); // "ЗАМ" in code page 1251
+    startMachine(kind);
+    if (t38a) {
+        t38a->setRecord('5', 1, t38aProduct(1, cyrillic));
+        // A container named in Cyrillic ("ЛЕЧ"), whose dispenser a product drives.
+        t38a->setRecord('Q', 1, hex("\xCB\xC5\xD7"));
+        t38a->setRecord('5', 2, hex(QByteArray("\xF0\x02\xF9\x01P\xF1\x01\x80\x00\x81\x05\xF4\x02\x80\x00\x81\x0A\xFF\x02", 18)));
+    } else {
+        COrmiDoc written;
+        addClassicProduct(written, 1, 1, 1, 1, 1, {{0, 5, 40}});
+        written.StartWalk();
+        written.GetNextRow()->SetName(cyrillic);
+        host.queueOk(ClassicModel);
+        written.WriteToMachine();
+        ASSERT_EQ(wait.finalTexts, QStringList{"CAFETERA CONFIGURADA CORRECTAMENTE"});
+    }
+    openDocument();
+    doc.SetModifiedFlag(false);
+    // The profile's code page is the default one, 1250.
+    doc.SetProductNameCodePage(1251);
+
+    read(kind);
+
+    EXPECT_EQ(doc.GetMachineModel(), model(kind));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPathName().isEmpty());
+    EXPECT_EQ(doc.GetProductNameCodePage(), 1251u);
+    int rows = 0;
+    for (auto at = doc.GetFirstRowPosition(); at; at = doc.GetNextRowPosition(at), ++rows)
+        EXPECT_EQ(doc.GetRowAt(at)->GetCodePage(), 1251u) << "row " << rows;
+    EXPECT_GE(rows, 2);
+    const CDeviceCoffee& first = *doc.GetRowAt(doc.GetFirstRowPosition());
+    ASSERT_TRUE(first.IsProductHeader());
+    EXPECT_TRUE(first.GetName().startsWith(cyrillic)) << first.GetName().toHex().toStdString();
+    if (kind == Kind::T38A) {
+        EXPECT_EQ(first.GetWideName().toQString(), QStringLiteral("ЗАМ"));
+        bool dispenser = false;
+        for (auto at = doc.GetFirstRowPosition(); at; at = doc.GetNextRowPosition(at)) {
+            const CDeviceCoffee& row = *doc.GetRowAt(at);
+            if (row.IsProductHeader() || row.GetTypeName() != "\xCB\xC5\xD7")
+                continue;
+            dispenser = true;
+            EXPECT_EQ(row.GetWideName().toQString(), QStringLiteral("ЛЕЧ"));
+        }
+        EXPECT_TRUE(dispenser);
+    }
+}
+
 // The user's cancel at each pump of the window from the last exchange of a read to the end of
 // the command. The read ran through or not, and the final text and the document kept say the
 // same: a cancel seen before the read's final text fails the read (its failure text, the

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 constexpr int Model = 21; // program family 1: six set-up rows
@@ -101,8 +104,8 @@ protected:
             row.productIndex = k == 0 ? (shift ? SetupT38A::NoProduct : 9) : k;
             row.mgPerTurn = 1000 + 10 * k;
             row.whipSpeed = 40 + k;
-            row.valveNumber = 20 + k;
-            row.whipperNumber = 30 + k;
+            row.valveNumber = 6 - k;
+            row.whipperNumber = k % 6;
             tables().SetSetupRow(k, row);
         }
     }
@@ -296,6 +299,109 @@ TEST_F(MachineReadT38ATest, DispensersOnRowsWithoutAProductComeBackWithoutAWhipp
     EXPECT_EQ(rowsOf(read), expected);
     EXPECT_EQ(wait.finalTexts, QStringList{Finished});
     EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+}
+
+// Each set-up value of a row a machine is written from, at and past the ends of its range (the
+// one the set-up dialog keeps to): at an end the write says it configured the machine and a read
+// gives the value back; past an end the write sends nothing after the hello, with a box naming
+// the value and the range, and a machine that holds such a value is refused by the read. The
+// dispenser of set-up row 2 carries the row's valve and, shown with a product's name, its whipper.
+TEST_F(MachineReadT38ATest, EachSetupValueAtItsEndsGoesAndComesBackAndPastThemIsRefusedBothWays)
+{
+    constexpr int Row = 2;
+    const auto dispenser = [](int valve, int whipper) {
+        return bytes({0xF1, Row - 1, 0x80, 0x00, 0x81, 0x05, 0xF4, valve, 0x80, 0x00, 0x81, 0x0A, 0xF3, whipper, 0x80,
+                      0x00, 0x81, 0x00});
+    };
+    const struct {
+        const char* label;
+        int SetupT38A::SetupRow::*field;
+        ValueRange range;
+        int elsewhere;                                          // a value at neither end
+        std::function<void(T38AMachine&, int)> holdPastTheTop; // a machine holding highest + 1
+    } values[] = {
+        {"Miligramos/vuelta", &SetupT38A::SetupRow::mgPerTurn, SetupT38A::MgPerTurnRange, 777,
+         [](T38AMachine& m, int) { m.setRecord('6', Row - 1, bytes({0x00, 0x60, 0x01})); }},
+        {"Velocidad batido", &SetupT38A::SetupRow::whipSpeed, SetupT38A::WhipSpeedRange, 50,
+         [](T38AMachine& m, int) { m.setRecord('E', Row - 1, bytes({0x01, 0x01})); }},
+        {"Nº Electroválvula", &SetupT38A::SetupRow::valveNumber, SetupT38A::ValveRange, 3,
+         [&](T38AMachine& m, int v) { m.setRecord('5', 1, productRecord(1, "X", dispenser(v, 0))); }},
+        {"Nº Batidor", &SetupT38A::SetupRow::whipperNumber, SetupT38A::WhipperRange, 3,
+         [&](T38AMachine& m, int v) { m.setRecord('5', 1, productRecord(1, "X", dispenser(0, v))); }},
+    };
+    // Each value of set-up row 2 as given, the rest of the tables as they come.
+    const auto prepare = [&](const std::function<void(SetupT38A::SetupRow&)>& set) {
+        tables() = SetupT38A();
+        // T38A row 3 shows set-up row 1's product; the shift has it carry set-up row 2.
+        for (const int k : {Row - 1, Row}) {
+            SetupT38A::SetupRow row = tables().GetSetupRow(k).value();
+            row.productIndex = 2;
+            if (k == Row)
+                set(row);
+            tables().SetSetupRow(k, row);
+        }
+        written.OnNewDocument();
+        written.SetMachineModel(Model);
+        addProduct(1, "CAFE", 7, {{Row + 1, 10, 20}});
+        wait.finalTexts.clear();
+        app.messages().clear();
+    };
+    // Every value at its lowest, then every value at its highest, in one write and read each.
+    for (const bool highest : {false, true}) {
+        SCOPED_TRACE(highest ? "highest" : "lowest");
+        const auto end = [highest](ValueRange range) { return highest ? range.highest : range.lowest; };
+        prepare([&](SetupT38A::SetupRow& row) {
+            for (const auto& v : values)
+                row.*v.field = end(v.range);
+        });
+        T38AMachine machine(pty.master());
+        machine.peer().setReplyDelayMs(10);
+        ASSERT_TRUE(transferDirectly(true));
+        EXPECT_EQ(wait.finalTexts, QStringList{"CAFETERA CONFIGURADA CORRECTAMENTE"});
+        SetupT38A::SetupRow row = tables().GetSetupRow(Row).value();
+        for (const auto& v : values)
+            row.*v.field = v.elsewhere;
+        tables().SetSetupRow(Row, row);
+        wait.finalTexts.clear();
+
+        EXPECT_TRUE(transferDirectly(false));
+
+        for (const auto& v : values)
+            EXPECT_EQ(tables().GetSetupRow(Row).value().*v.field, end(v.range)) << v.label;
+        EXPECT_EQ(wait.finalTexts, QStringList{Finished});
+        EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+    }
+    for (const auto& v : values) {
+        for (const int value : {v.range.lowest - 1, v.range.highest + 1}) {
+            SCOPED_TRACE(testing::Message() << v.label << " " << value);
+            prepare([&](SetupT38A::SetupRow& row) { row.*v.field = value; });
+            T38AMachine machine(pty.master());
+            EXPECT_FALSE(transferDirectly(true));
+            EXPECT_FALSE(wait.finalTexts.contains("CAFETERA CONFIGURADA CORRECTAMENTE"));
+            const QList<QByteArray> commands = machine.commands();
+            EXPECT_TRUE(std::none_of(commands.begin(), commands.end(), [](const QByteArray& c) { return c.startsWith('3'); }));
+            ASSERT_EQ(app.messages().texts().size(), 1);
+            EXPECT_EQ(app.messages().texts()[0],
+                      QStringLiteral("No se puede grabar la fila %1 de la parametrización: %2 %3 está fuera de su rango "
+                                     "(de %4 a %5).")
+                          .arg(Row)
+                          .arg(QString::fromUtf8(v.label))
+                          .arg(value)
+                          .arg(v.range.lowest)
+                          .arg(v.range.highest));
+        }
+        // Packed BCD and the byte code hold no value below 0: only the top end can be read.
+        SCOPED_TRACE(testing::Message() << "read " << v.label << " " << v.range.highest + 1);
+        tables() = SetupT38A();
+        app.messages().clear();
+        T38AMachine machine(pty.master());
+        machine.setRecord('5', 1, productRecord(1, "BUENO"));
+        v.holdPastTheTop(machine, v.range.highest + 1);
+        EXPECT_FALSE(readDirectly());
+        ASSERT_EQ(app.messages().texts().size(), 1);
+        EXPECT_TRUE(app.messages().texts()[0].startsWith("8-Fichero de configuración erroneo"))
+            << app.messages().texts()[0].toStdString();
+    }
 }
 
 // The set-up tables' values and names, one line a row or name, for comparing whole tables.
@@ -556,11 +662,12 @@ TEST_F(MachineReadT38ATest, InputLongerThanItsWorkAreaStopsTheReadKeepingEarlier
     }
 }
 
-// Records that are not hexadecimal text, or values that are not packed BCD or do not fit their
-// field, are malformed: the read stops there with the code 8, keeping the product read before
+// Records that are not hexadecimal text, or values that are not packed BCD or lie outside their
+// range, are malformed: the read stops there with the code 8, keeping the product read before
 // it, without its final text. The set-up records come before the products, so those cases keep
 // no row. Only the leading digit's nibble may be above 9; a whipping speed goes up to 100,
-// milligrams up to 15999, the temperature as far as the document keeps it.
+// milligrams up to 15999, the temperature as far as the document keeps it; a device's turns
+// 0..30000 and pulses 0..1024, the normal sugar dose up to 120 and the extra-sweet one to 240.
 TEST_F(MachineReadT38ATest, RecordsThatAreNotHexadecimalTextOrNotDigitsStopTheRead)
 {
     QByteArray nonHex = productRecord(2, "X");
@@ -570,28 +677,35 @@ TEST_F(MachineReadT38ATest, RecordsThatAreNotHexadecimalTextOrNotDigitsStopTheRe
         char blockId;
         int field;
         QByteArray record;
-        bool keepsFirstProduct;
+        int rowsKept; // of the first product, then the second's header
     } cases[] = {
-        {"product of raw bytes", '5', 2, QByteArray::fromHex(productRecord(2, "RAW")), true},
-        {"product of odd length", '5', 2, productRecord(2, "X").chopped(1), true},
-        {"product with a non-hex character", '5', 2, nonHex, true},
-        {"product with a blank", '5', 2, productRecord(2, "X").insert(4, ' ').chopped(1), true},
-        {"container name", 'Q', 1, "4G41", false},
-        {"sugar record", '4', 0, "F205070G", false},
-        {"temperature ZZ", 'L', 0, "ZZ", false},
-        {"milligrams with a nibble A below a digit", '6', 1, bytes({0xA0, 0x01}), false},
-        {"milligrams with a units nibble C", '6', 1, bytes({0x0C, 0x00, 0x00}), false},
-        {"milligrams of no byte", '6', 1, QByteArray(), false},
-        {"milligrams of six bytes", '6', 1, bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00}), false},
-        {"milligrams 16000", '6', 1, bytes({0x00, 0x60, 0x01}), false},
-        {"whipping speed with a nibble B", 'E', 2, bytes({0x0B, 0x10}), false},
-        {"whipping speed 101", 'E', 2, bytes({0x01, 0x01}), false},
-        {"whipping speed A00", 'E', 2, bytes({0x00, 0xA0}), false},
-        {"whipping speed 150 in one byte", 'E', 2, bytes({0xF0}), false},
-        {"temperature 0F", 'L', 0, bytes({0x0F, 0x00}), false},
-        {"temperature 0F alone", 'L', 0, bytes({0x0F}), false},
-        {"temperature with a nibble A below a digit", 'L', 0, bytes({0xA0, 0x10}), false},
-        {"temperature beyond the document's integer", 'L', 0, bytes({0x00, 0x00, 0x00, 0x00, 0x22}), false},
+        {"product of raw bytes", '5', 2, QByteArray::fromHex(productRecord(2, "RAW")), 2},
+        {"product of odd length", '5', 2, productRecord(2, "X").chopped(1), 2},
+        {"product with a non-hex character", '5', 2, nonHex, 2},
+        {"product with a blank", '5', 2, productRecord(2, "X").insert(4, ' ').chopped(1), 2},
+        {"container name", 'Q', 1, "4G41", 0},
+        {"sugar record", '4', 0, "F205070G", 0},
+        {"temperature ZZ", 'L', 0, "ZZ", 0},
+        {"milligrams with a nibble A below a digit", '6', 1, bytes({0xA0, 0x01}), 0},
+        {"milligrams with a units nibble C", '6', 1, bytes({0x0C, 0x00, 0x00}), 0},
+        {"milligrams of no byte", '6', 1, QByteArray(), 0},
+        {"milligrams of six bytes", '6', 1, bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00}), 0},
+        {"milligrams 16000", '6', 1, bytes({0x00, 0x60, 0x01}), 0},
+        {"whipping speed with a nibble B", 'E', 2, bytes({0x0B, 0x10}), 0},
+        {"whipping speed 101", 'E', 2, bytes({0x01, 0x01}), 0},
+        {"whipping speed A00", 'E', 2, bytes({0x00, 0xA0}), 0},
+        {"whipping speed 150 in one byte", 'E', 2, bytes({0xF0}), 0},
+        {"temperature 0F", 'L', 0, bytes({0x0F, 0x00}), 0},
+        {"temperature 0F alone", 'L', 0, bytes({0x0F}), 0},
+        {"temperature with a nibble A below a digit", 'L', 0, bytes({0xA0, 0x10}), 0},
+        {"temperature beyond the document's integer", 'L', 0, bytes({0x00, 0x00, 0x00, 0x00, 0x22}), 0},
+        {"normal sugar 121", '4', 0, hex(bytes({0xF2, 0x00, 0x00, 121, 0xFF})), 0},
+        {"extra-sweet sugar 241", '4', 0, hex(bytes({0xF2, 0x00, 241, 0x00, 0xFF})), 0},
+        {"a device's pulses 1025", '5', 2,
+         productRecord(2, "X", bytes({0xF4, 0x02, 0x80, 0x00, 0x81, 0xEF, 0x83, 0xEF, 0x83, 0xEF, 0x83, 0xEF, 0x83, 0x45})),
+         3},
+        {"a device's turns below 0", '5', 2,
+         productRecord(2, "X", bytes({0xF1, 0x01, 0x80, 0x05, 0x81, 0x00, 0xF4, 0x02, 0x80, 0x00, 0x81, 0x01})), 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -603,11 +717,8 @@ TEST_F(MachineReadT38ATest, RecordsThatAreNotHexadecimalTextOrNotDigitsStopTheRe
 
         EXPECT_FALSE(readDirectly());
 
-        if (c.keepsFirstProduct) {
-            EXPECT_EQ(rowsOf(read), (std::vector<Row>{header(1, "BUENO", 7), device(1, 0, 100)}));
-        } else {
-            EXPECT_EQ(read.GetRowCount(), 0);
-        }
+        const std::vector<Row> kept{header(1, "BUENO", 7), device(1, 0, 100), header(2, "X", 7)};
+        EXPECT_EQ(rowsOf(read), std::vector<Row>(kept.begin(), kept.begin() + c.rowsKept));
         ASSERT_EQ(app.messages().texts().size(), 1);
         EXPECT_TRUE(app.messages().texts()[0].startsWith("8-Fichero de configuración erroneo"))
             << app.messages().texts()[0].toStdString();

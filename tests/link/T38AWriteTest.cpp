@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <optional>
 
@@ -174,6 +176,80 @@ INSTANTIATE_TEST_SUITE_P(
                       Silence{"MiddleFlag", "a middle flag record", QByteArray("33\x0F", 3)},
                       Silence{"LastFlag", "the last flag record", QByteArray("33\x1E", 3)},
                       Silence{"Filler", "a filler", QByteArray("35\x11", 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A machine that goes away during the write, the other end of the line closed: the port fails,
+// and the write ends there at once (well within one reply time-out, on a clock run 4 times
+// faster) with "Error de comunicación". Nothing more is sent: no try again, no later record, no
+// end command; every frame the frame log shows sent reached the machine. Where it goes away:
+// while it holds a product record, whose refusal stops the compile step, or a flag record or the
+// temperature record, whose refusal alone would not; or between two records, so that the next
+// one finds the line gone.
+struct HangUp {
+    const char* name;
+    QByteArray command; // the start of the command the machine goes away at, or
+    QString status;     // the status text after which it goes away, before the next command
+};
+
+void PrintTo(const HangUp& hangUp, std::ostream* out) { *out << hangUp.name; }
+
+class T38AHangUpTest : public T38AWriteTest, public ::testing::WithParamInterface<HangUp> {
+protected:
+    QString log() const
+    {
+        QFile file(app.tempPath("LogCom.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+TEST_P(T38AHangUpTest, TheWriteEndsAtOnceWithItsTextAndSendsNothingMore)
+{
+    app.profile().WriteInt("GlobalCom", "LOG", 1);
+    app.profile().WriteString("Configuracion", "TempDir", app.tempPath() + '/');
+    PtyPair line;
+    app.profile().WriteString("Puertos", "COM1", line.slavePath());
+    auto going = std::make_unique<T38AMachine>(line.master());
+    going->peer().setReplyDelayMs(10);
+    const HangUp hangUp = GetParam();
+    if (!hangUp.command.isEmpty())
+        going->fallSilentAt(hangUp.command);
+    FastClock clock(4);
+    std::optional<qint64> goneAt;
+    qsizetype taken = 0;
+    wait.onPass = [&](int) {
+        const bool now = hangUp.command.isEmpty() ? !wait.messages.isEmpty() && wait.messages.last().endsWith(hangUp.status)
+                                                  : going && going->silent();
+        if (!going || !now)
+            return;
+        taken = going->peer().requests().size();
+        going.reset();
+        line.closeMaster();
+        goneAt = clock.TickCount();
+    };
+
+    bool written = true;
+    {
+        CGrabadorT38A recorder(wait, app.profile(), clock);
+        recorder.setBreakMs(0);
+        ASSERT_TRUE(recorder.Conecta(&port));
+        written = document.ConfigureMachineT38A(recorder);
+        recorder.Finaliza();
+        recorder.CierraEspera();
+    }
+    const qint64 ended = clock.TickCount();
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(wait.finalTexts, QStringList{"Error de comunicación"});
+    ASSERT_TRUE(goneAt.has_value());
+    EXPECT_LT(ended - *goneAt, MandaTrama485::DefaultReplyTimeoutMs);
+    EXPECT_EQ(log().count(QStringLiteral("Mandando trama:")), taken) << log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhereTheMachineGoes, T38AHangUpTest,
+    ::testing::Values(HangUp{"Product", QByteArray("35\x0C", 3), {}}, HangUp{"Flag", QByteArray("33\x0F", 3), {}},
+                      HangUp{"Temperature", QByteArray("3L\x00", 3), {}},
+                      HangUp{"BetweenRecords", {}, QStringLiteral("Grabando producto 12")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A flag record the machine refuses does not stop the write: the machine answered.

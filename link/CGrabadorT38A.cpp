@@ -3,12 +3,15 @@
 #include "app/MachineModel.h"
 #include "fw/Application.h"
 #include "fw/Clock.h"
+#include "fw/MessageBoxes.h"
 #include "fw/Profile.h"
 #include "fw/WaitUi.h"
+#include "link/CGrabador.h"
 #include "link/PackedBcd.h"
 #include "link/SerialPort.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -151,7 +154,11 @@ bool CGrabadorT38A::EscribeTrozo(quint8 blockId, quint8 field, QByteArrayView pi
     command.append(char(field));
     command.append(piece.first(std::min<qsizetype>(piece.size(), MaxPiece)));
     QByteArray reply;
-    if (exchange(command, PieceReplyCapacity, reply) != MandaTrama485::Ok)
+    const int result = exchange(command, PieceReplyCapacity, reply);
+    if (result == MandaTrama485::Aborted && m_wrote && !std::exchange(m_cancelSaid, true))
+        fw::MessageBoxes::stop(text(CGrabador::WriteCancelledText));
+    m_wrote = m_wrote || result != MandaTrama485::Aborted;
+    if (result != MandaTrama485::Ok)
         return fail(CommunicationErrorText);
     if (!reply.isEmpty() && reply[0] == Accepted)
         return true;

@@ -22,7 +22,8 @@ class WaitUi;
 // the window with "Aceptar" until the user has seen it: later status texts do not replace it.
 // A machine that gave no valid reply on any try of a command is taken as gone: further write
 // pieces are refused without a send, and the end command is not sent; a refused piece (the
-// machine answered) leaves the line as it was.
+// machine answered) leaves the line as it was. A write cancelled once a piece has gone says so
+// once: the machine holds part of it.
 class CGrabadorT38A : public ExportarProgramacion {
 public:
     static constexpr int Baud = 9600;
@@ -130,4 +131,7 @@ private:
     bool m_finished = false;
     // The last command got no valid reply on any of its tries.
     bool m_silent = false;
+    // A write piece has gone out; its cancel has been told.
+    bool m_wrote = false;
+    bool m_cancelSaid = false;
 };

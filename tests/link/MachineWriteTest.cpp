@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -267,6 +268,47 @@ TEST_F(MachineWriteTest, MemoryModeRefusesAProductItCannotHoldBeforeWritingAnyth
         EXPECT_EQ(machine.memory(), before);
         EXPECT_FALSE(wait.finalTexts.contains(Configured));
     }
+}
+
+// A write the user cancels half-way says so once, and that the machine holds part of the new
+// configuration: a classic machine in either mode, and a T38A machine (which gets no end
+// command).
+TEST_F(MachineWriteTest, AWriteCancelledHalfWaySaysOnceThatTheMachineHoldsPartOfIt)
+{
+    const QString cancelled =
+        "Grabación cancelada: la cafetera tiene parte de la nueva configuración hasta que se vuelva a grabar.";
+    AddTwoProducts();
+    const auto cancelOnceWritten = [this](const std::function<qsizetype()>& written) {
+        wait.onPass = [this, written](int) {
+            if (written() >= 3)
+                wait.cancel();
+        };
+    };
+    for (const auto mode : {ClassicMachine::Mode::Record, ClassicMachine::Mode::Memory}) {
+        SCOPED_TRACE(mode == ClassicMachine::Mode::Record ? "record mode" : "memory mode");
+        app.messages().clear();
+        wait.finalTexts.clear();
+        ClassicMachine& machine = classic(mode);
+        cancelOnceWritten([&machine] { return machine.frames().size(); });
+        host.queueOk(1);
+        document.WriteToMachine();
+        EXPECT_EQ(app.messages().texts(), QStringList{cancelled});
+        EXPECT_EQ(wait.finalTexts, QStringList{"¡¡ TRANSFERENCIA ERRONEA !!"});
+        EXPECT_GE(machine.frames().size(), 3);
+        EXPECT_FALSE(wait.finalTexts.contains(Configured));
+        m_classic.reset();
+    }
+    app.messages().clear();
+    wait.finalTexts.clear();
+    T38AMachine machine(pty.master());
+    cancelOnceWritten([&machine] { return machine.records().size(); });
+    host.queueOk(21);
+    document.WriteToMachine();
+    wait.onPass = nullptr;
+    EXPECT_EQ(app.messages().texts(), QStringList{cancelled});
+    EXPECT_FALSE(wait.finalTexts.contains(Configured));
+    EXPECT_GE(machine.records().size(), 3);
+    EXPECT_FALSE(machine.commands().contains("9"));
 }
 
 TEST_F(MachineWriteTest, T38AWriteShowsSuccessThenProgress100AndEnds)

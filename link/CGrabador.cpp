@@ -376,51 +376,36 @@ CGrabador::Handshake CGrabador::checkingHandshake(quint8 control, std::optional<
         }
         last = m_lastDrained;
     }
-    // More than the answer came: the last answer is void. The machine answers the control byte
-    // after all it sent before, so its answer is the last byte once the line is quiet.
-    const std::optional<bool> accepted = endsWithAck(last, sentTick);
-    if (!accepted)
-        return Handshake::Failed;
-    if (!*accepted) {
-        fail(CommunicationErrorText);
-        return Handshake::Failed;
-    }
-    return Handshake::TakenAfterVoid;
+    // More than the answer came: the last answer is void.
+    return answeredByTheLastByte(last, sentTick, Handshake::TakenAfterVoid);
 }
 
 CGrabador::Handshake CGrabador::takeAck(quint8 first, qint64 sentTick)
 {
-    if (first == Ack)
-        return Handshake::Taken;
     // Noise before the answer, or a refusal: the machine's answer is the last byte.
-    const std::optional<bool> accepted = endsWithAck(first, sentTick);
-    if (!accepted)
-        return Handshake::Failed;
-    if (!*accepted) {
-        fail(CommunicationErrorText);
-        return Handshake::Failed;
-    }
-    return Handshake::Taken;
+    return first == Ack ? Handshake::Taken : answeredByTheLastByte(first, sentTick, Handshake::Taken);
 }
 
-std::optional<bool> CGrabador::endsWithAck(quint8 last, qint64 sentTick)
+CGrabador::Handshake CGrabador::answeredByTheLastByte(quint8 last, qint64 sentTick, Handshake accepted)
 {
+    // The machine answers the control byte after all it sent before, so its answer is the last
+    // byte once the line is quiet; one that is no ACK may still be followed by the answer.
     for (;;) {
         const std::optional<int> more = drainLine();
         if (!more)
-            return std::nullopt;
+            return Handshake::Failed;
         if (*more > 0)
             last = m_lastDrained;
         if (last == Ack)
-            return true;
+            return accepted;
         const qint64 left = m_timing.controlMs - (m_clock.TickCount() - sentTick);
-        if (left <= 0)
-            return false;
-        const Reception next = receive(1, int(left));
+        const Reception next = left > 0 ? receive(1, int(left)) : Reception::TimedOut;
         if (next == Reception::Failed)
-            return std::nullopt;
-        if (next == Reception::TimedOut)
-            return false;
+            return Handshake::Failed;
+        if (next == Reception::TimedOut) {
+            fail(CommunicationErrorText);
+            return Handshake::Failed;
+        }
         last = quint8(m_received[0]);
     }
 }

@@ -162,8 +162,9 @@ private:
     // ACK, or, after anything else, the last byte once the line is quiet.
     Handshake takeAck(quint8 first, qint64 sentTick);
     // Waits for the line to fall quiet and then, while the last byte is no ACK, for more until
-    // the control byte's time is over; none after reporting.
-    std::optional<bool> endsWithAck(quint8 last, qint64 sentTick);
+    // the control byte's time is over: accepted when the line ends with an ACK, else a failure
+    // (reported).
+    Handshake answeredByTheLastByte(quint8 last, qint64 sentTick, Handshake accepted);
     // The job sent and answered; the answer before it goes again when in doubt.
     bool runJob(Job job);
     // The job's bytes sent once the answer before has stood or gone again first: Job, or

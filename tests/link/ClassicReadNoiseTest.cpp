@@ -95,6 +95,20 @@ protected:
         return clean;
     }
 
+    // A read gives the clean read's document, or fails with one box: whether it read through.
+    bool readsTheCleanDocumentOrFails(Mode mode, const QByteArray& clean)
+    {
+        bool readThrough = false;
+        const std::unique_ptr<COrmiDoc> document = read(mode, &readThrough);
+        if (readThrough) {
+            EXPECT_EQ(archived(*document).toHex(), clean.toHex());
+            EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(app.messages().shown().size(), 1);
+        }
+        return readThrough;
+    }
+
     struct Block {
         const char* name;
         quint32 address;
@@ -188,15 +202,7 @@ TEST_P(ClassicReadBehindUsbTest, GivesTheCleanReadsDocumentOrFailsNeverOtherData
                                    MemoryImageWriter::TemperatureAddress};
     for (const quint32 address : blocks)
         machine.scriptBlockNoise(address, c.noise);
-    bool readThrough = false;
-    const std::unique_ptr<COrmiDoc> document = read(c.mode, &readThrough);
-    if (readThrough) {
-        EXPECT_EQ(archived(*document).toHex(), clean.toHex());
-        EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
-    } else {
-        EXPECT_EQ(app.messages().shown().size(), 1);
-    }
-    EXPECT_TRUE(readThrough) << app.messages().texts().join('|').toStdString();
+    EXPECT_TRUE(readsTheCleanDocumentOrFails(c.mode, clean)) << app.messages().texts().join('|').toStdString();
 }
 
 std::vector<UsbCase> usbCases()
@@ -264,14 +270,7 @@ TEST_P(ClassicLastBlockNoiseTest, GivesTheCleanReadsDocumentOrFailsNeverOtherDat
     if (c.line.turnsToBurstsOfMs > 0)
         machine.scriptLineChange(last, 9600, c.line.turnsToBurstsOfMs);
     machine.scriptBlockNoise(last, {.before = noise, .pauseMs = c.pauseMs});
-    bool readThrough = false;
-    const std::unique_ptr<COrmiDoc> document = read(c.mode, &readThrough);
-    if (readThrough) {
-        EXPECT_EQ(archived(*document).toHex(), clean.toHex());
-        EXPECT_TRUE(app.messages().shown().isEmpty()) << app.messages().texts().join('|').toStdString();
-    } else {
-        EXPECT_EQ(app.messages().shown().size(), 1);
-    }
+    readsTheCleanDocumentOrFails(c.mode, clean);
 }
 
 std::vector<LastBlockCase> lastBlockCases()

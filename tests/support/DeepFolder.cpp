@@ -1,5 +1,7 @@
 #include "tests/support/DeepFolder.h"
 
+#include "tests/support/DescriptorContents.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -70,16 +72,7 @@ QString DeepFolder::lastName() { return QString::fromLatin1(levelName()); }
 
 QByteArray DeepFolder::contents(const QByteArray& name) const
 {
-    const int fd = ::openat(m_folders.back(), name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "(unreadable)";
-    QByteArray bytes;
-    char chunk[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, got);
-    ::close(fd);
-    return got < 0 ? QByteArray("(unreadable)") : bytes;
+    return readAndClose(::openat(m_folders.back(), name.constData(), O_RDONLY | O_CLOEXEC)).value_or("(unreadable)");
 }
 
 bool DeepFolder::write(const QByteArray& name, const QByteArray& bytes) const

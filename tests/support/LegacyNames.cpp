@@ -1,5 +1,7 @@
 #include "tests/support/LegacyNames.h"
 
+#include "tests/support/DescriptorContents.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -30,18 +32,7 @@ bool makeLink(const QByteArray& text, const QByteArray& path) { return ::symlink
 
 std::optional<QByteArray> contents(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray bytes;
-    char block[4096];
-    ssize_t count = 0;
-    while ((count = ::read(fd, block, sizeof block)) > 0)
-        bytes.append(block, count);
-    ::close(fd);
-    if (count < 0)
-        return std::nullopt;
-    return bytes;
+    return readAndClose(::open(path.constData(), O_RDONLY | O_CLOEXEC));
 }
 
 QList<QByteArray> entries(const QByteArray& folder)

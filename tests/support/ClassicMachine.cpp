@@ -140,7 +140,8 @@ void ClassicMachine::run()
         pollfd entry{m_master, POLLIN, 0};
         ::poll(&entry, 1, 2);
         char buffer[512];
-        if (portClosed()) {
+        const bool closed = portClosed();
+        if (closed) {
             m_state = State::Closed;
             m_input.clear();
         }
@@ -157,8 +158,12 @@ void ClassicMachine::run()
         if (n > 0) {
             std::lock_guard lock(m_mutex);
             m_line.append(buffer, n);
-            m_input.append(buffer, n);
+            // What the port sent before it closed is not the next opening's.
+            if (!closed)
+                m_input.append(buffer, n);
         }
+        if (closed)
+            continue;
         if (m_state == State::Closed) {
             m_state = State::Announcing;
             const auto now = std::chrono::steady_clock::now();
